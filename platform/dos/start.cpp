@@ -1,0 +1,3 @@
+#include "platform/startup.h"
+// Placeholder until the drive map lands.
+bool platform::dosStart(std::string&) { return true; }

@@ -1,0 +1,3 @@
+#include "platform/startup.h"
+// Placeholder until the PC model lands.
+bool platform::pcStart(std::string&) { return true; }

@@ -1,0 +1,18 @@
+// Teletype-style output at the cursor of page 0, the cursor itself and the
+// speaker: what DOS and the video BIOS give a program that just prints.
+#pragma once
+#include <cstdint>
+#include <string>
+
+void conColor(std::int16_t fg, std::int16_t bg);  // colours for later output and clearing
+void conCls();                                     // page 0 blank in the current colours, cursor home
+void conLocate(std::int16_t row, std::int16_t col);
+// Writes text at the cursor in the current colours, wrapping at column 80
+// and scrolling at the bottom; newline moves to column 1 of the next row.
+void conPrint(const std::string& text, bool newline);
+void conBeep();
+
+void cursorVisible(bool visible);
+// Cursor shape as start and end scan lines (6,7 underline; 0,7 block).
+void cursorShape(std::int16_t startLine, std::int16_t endLine);
+void cursorGet(std::int16_t& row, std::int16_t& col);

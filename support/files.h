@@ -1,0 +1,56 @@
+// Files by handle and by name, free space and restart.
+// Every service reports DOS error codes (0 = success) and never prompts,
+// retries or ends the program. Sizes and positions are 64-bit: a modern
+// disk is larger than DOS ever imagined.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Access codes for FOPEN (low two bits).
+constexpr std::int16_t accessRead = 0;
+constexpr std::int16_t accessWrite = 1;
+constexpr std::int16_t accessReadWrite = 2;
+// Sharing codes for FOPEN (low three bits).
+constexpr std::int16_t shareCompat = 0;
+constexpr std::int16_t shareDenyAll = 1;
+constexpr std::int16_t shareDenyWrite = 2;
+constexpr std::int16_t shareDenyRead = 3;
+constexpr std::int16_t shareDenyNone = 4;
+
+void FCREATE(const std::string& name, std::int16_t attr, std::int16_t& handle, std::int16_t& err);
+void FOPEN(const std::string& name, std::int16_t access, std::int16_t share, std::int16_t& handle,
+           std::int16_t& err);
+void FCLOSE(std::int16_t handle);
+
+// Reads buffer.size() bytes into buffer in place. count := bytes moved;
+// status := 0 when all were moved, -1 when fewer, else the error code
+// (count := requested length then). Bytes past a short read keep their values.
+void FREAD(std::int16_t handle, std::string& buffer, std::int32_t& count, std::int16_t& status);
+// Writes all of buffer. A zero-length write sets the file size to the position.
+void FWRITE(std::int16_t handle, const std::string& buffer, std::int32_t& count, std::int16_t& status);
+
+void FSEEKEND(std::int16_t handle);
+void FSEEKREL(std::int16_t handle, std::int64_t offset);
+void FSEEKTO(std::int16_t handle, std::int64_t pos);  // 1-based position
+// Offset (recno - 1) * reclen, both as unsigned 16-bit numbers, product 32 bits.
+void FSEEKREC(std::int16_t handle, std::int16_t reclen, std::int16_t recno);
+void FPOS(std::int16_t handle, std::int64_t& pos);  // 1-based
+std::int64_t FPOS(std::int16_t handle);
+void FSIZE(std::int16_t handle, std::int64_t& size);  // position kept; 0 on failure
+std::int64_t FSIZE(std::int16_t handle);
+void FTRUNC(std::int16_t handle, std::int64_t length, std::int16_t& err);
+
+void FEXISTS(const std::string& name, std::int16_t& flag);  // -1 or 0
+std::int16_t FEXISTS(const std::string& name);
+void FDELETE(const std::string& name, std::int16_t& err);
+void FRENAME(const std::string& oldName, const std::string& newName, std::int16_t& err);
+
+// drive: first character names the drive; empty = current. -1 for an invalid drive.
+void DISKFREE(const std::string& drive, std::int64_t& bytes);
+std::int64_t DISKFREE(const std::string& drive);
+void DISKINFO(const std::string& drive, std::int32_t& sectorsPerCluster, std::int64_t& totalClusters,
+              std::int32_t& bytesPerSector);
+
+// Warm restart. On this host: clears the screen, says so on standard error
+// and ends the program with status 0. Never touches the host.
+[[noreturn]] void REBOOT();

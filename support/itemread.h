@@ -1,0 +1,29 @@
+// The item reader that TARVIK.V4 and TARVIK.HLP are read with.
+#pragma once
+#include <cstdint>
+#include <string>
+
+enum ItemStatus : int {
+  itemOk = 0,
+  itemNoFile = 1,      // the file could not be opened or read
+  itemPastEnd = 2,     // an item was asked for past the end of the file
+  itemNotNumber = 3,   // a number item that is not a decimal number
+  itemOutOfRange = 4,  // a number outside -32768..32767
+};
+const char* itemStatusText(int status);
+
+class ItemReader {
+ public:
+  ItemReader() = default;
+  explicit ItemReader(std::string bytes);
+  // Reads the whole file through the DOS file services. itemOk or itemNoFile.
+  int open(const std::string& dosName);
+  int readText(std::string& value);
+  int readInt(std::int16_t& value);
+  int itemsRead() const { return items_; }
+
+ private:
+  std::string data_;
+  std::size_t pos_ = 0;
+  int items_ = 0;
+};

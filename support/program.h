@@ -1,0 +1,25 @@
+// What every program does first and last.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Checks the host settings and returns the command tail (the arguments
+// joined with single blanks). A malformed setting ends the run with status 2
+// and a line on standard error, before any file is touched.
+std::string programStart(int argc, char** argv);
+
+// The DOS environment: the host's, except that PATH is the host DOSPATH.
+std::string dosEnv(const std::string& name);
+
+// Ends the program: the screen goes where the run wants it (terminal or
+// screen file) and the terminal is given back.
+[[noreturn]] void programEnd(int status);
+
+// The number after the first character of a command tail: leading blanks
+// skipped, the longest decimal prefix read (none reads as 0), rounded to the
+// nearest integer with halves to even, 0 when outside 1..highest.
+std::int16_t tailNumber(const std::string& tail, std::int16_t highest);
+
+// The refusal of a program not started by the menu: white on black, screen
+// cleared, an empty line, then the message on row 2.
+void showRefusal();

@@ -1,0 +1,24 @@
+// The suite's configuration file TARVIK.V4 as the three programs read it.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct SystemConfig {
+  std::int16_t highlightFg = 0, highlightBg = 0, helpFg = 0, helpBg = 0, helpFrameFg = 0;
+  std::int16_t screenFg = 0, screenBg = 0, item8 = 0, textFg = 0, windowBg = 0, windowFg = 0;
+  std::int16_t item12 = 0, barFg = 0, barBg = 0, fastVideo = 0, backgroundPattern = 0;
+  std::int16_t item17 = 0;
+  std::string item18;
+  std::int16_t item19 = 0;
+  std::string item20, item21;
+  std::int16_t item22 = 0;
+  std::string item23;
+  std::int16_t item24 = 0;
+  std::string item25, item26, item27;
+  std::int16_t generatePasswords = 0;
+};
+
+// Reads the first `count` items (1..28) of the file, with the types of the
+// file's layout. Returns an ItemStatus; on failure `problem` says, in words
+// for the operator, which item went wrong and how.
+int readConfigItems(const std::string& dosPath, int count, SystemConfig& cfg, std::string& problem);

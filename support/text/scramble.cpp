@@ -1,0 +1,3 @@
+#include "support/text.h"
+// Placeholder until the utilities land.
+bool scrambleStart(std::string&) { return true; }
