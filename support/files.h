@@ -54,3 +54,7 @@ void DISKINFO(const std::string& drive, std::int32_t& sectorsPerCluster, std::in
 // Warm restart. On this host: clears the screen, says so on standard error
 // and ends the program with status 0. Never touches the host.
 [[noreturn]] void REBOOT();
+
+// Records of reclen bytes in a file of size bytes: size / reclen rounded to
+// the nearest whole number, an exact half to the even neighbour.
+std::int64_t recordCount(std::int64_t size, std::int64_t reclen);
