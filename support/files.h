@@ -21,6 +21,12 @@ void FCREATE(const std::string& name, std::int16_t attr, std::int16_t& handle, s
 void FOPEN(const std::string& name, std::int16_t access, std::int16_t share, std::int16_t& handle,
            std::int16_t& err);
 void FCLOSE(std::int16_t handle);
+// Creates the file only when no file of that name exists (err 80 when one
+// does), so that two programs creating the same file never empty each other's.
+void FMKNEW(const std::string& name, std::int16_t attr, std::int16_t& handle, std::int16_t& err);
+// Puts the handle in append mode: every later FWRITE goes to the end of the
+// file in one indivisible step, whatever other processes append meanwhile.
+void FAPPEND(std::int16_t handle, std::int16_t& err);
 
 // Reads buffer.size() bytes into buffer in place. count := bytes moved;
 // status := 0 when all were moved, -1 when fewer, else the error code
