@@ -1,0 +1,83 @@
+#include "dummy/audit.h"
+
+#include "support/files.h"
+#include "support/text.h"
+
+namespace {
+// The value padded with blanks or cut to exactly `width` bytes.
+std::string fitted(const std::string& value, std::int16_t width) {
+  std::string out = value.substr(0, static_cast<std::size_t>(width));
+  out.resize(static_cast<std::size_t>(width), ' ');
+  return out;
+}
+
+std::string field(const std::string& entry, AuditField f) {
+  std::string out = entry.size() > static_cast<std::size_t>(f.offset)
+                        ? entry.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width))
+                        : std::string();
+  out.resize(static_cast<std::size_t>(f.width), ' ');
+  return out;
+}
+
+constexpr std::int16_t errFileExists = 80;
+}  // namespace
+
+std::string auditEntry(const AuditRecord& rec) {
+  std::string entry;
+  entry.reserve(auditRecLen);
+  entry += fitted(rec.entryTag, auditEntryTag.width);
+  entry += fitted(rec.subject, auditSubject.width);
+  entry += fitted(rec.activity, auditActivity.width);
+  entry += fitted(rec.startTime, auditStartTime.width);
+  entry += fitted(rec.endTime, auditEndTime.width);
+  entry += fitted(rec.duration, auditDuration.width);
+  entry += fitted(rec.outcome, auditOutcome.width);
+  entry += fitted(rec.object, auditObject.width);
+  entry += fitted(rec.date, auditDate.width);
+  return fitted(entry, auditRecLen);
+}
+
+AuditRecord auditSplit(const std::string& entry) {
+  AuditRecord rec;
+  rec.entryTag = field(entry, auditEntryTag);
+  rec.subject = field(entry, auditSubject);
+  rec.activity = field(entry, auditActivity);
+  rec.startTime = field(entry, auditStartTime);
+  rec.endTime = field(entry, auditEndTime);
+  rec.duration = field(entry, auditDuration);
+  rec.outcome = field(entry, auditOutcome);
+  rec.object = field(entry, auditObject);
+  rec.date = field(entry, auditDate);
+  return rec;
+}
+
+std::string auditTime(const std::string& clockTime) { return clockTime.substr(0, 5); }
+
+std::string auditDay(const std::string& clockDate) {
+  if (clockDate.size() < 8) return clockDate;
+  return clockDate.substr(0, 6) + clockDate.substr(clockDate.size() - 2);
+}
+
+std::string auditElapsed(const std::string& start, const std::string& end) {
+  std::string result(8, ' ');
+  ELAPSED(start, end, result);
+  return result.substr(0, 5);
+}
+
+void auditAppend(const std::string& name, const std::string& entry, std::int16_t& err) {
+  std::int16_t handle = -1;
+  // Never FCREATE: two runs creating the log at once would empty each other's entry.
+  FMKNEW(name, 0, handle, err);
+  if (err == errFileExists) FOPEN(name, accessReadWrite, shareDenyNone, handle, err);
+  if (err != 0) return;
+  std::int16_t appendErr = 0;
+  FAPPEND(handle, appendErr);
+  // Without append mode the seek still puts this entry at the end, only not
+  // indivisibly; losing the entry would be worse.
+  FSEEKEND(handle);
+  std::int32_t count = 0;
+  std::int16_t status = 0;
+  FWRITE(handle, entry, count, status);
+  FCLOSE(handle);
+  err = status;
+}
