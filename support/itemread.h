@@ -15,11 +15,16 @@ const char* itemStatusText(int status);
 class ItemReader {
  public:
   ItemReader() = default;
+  // Reads items from bytes as if they were a file's contents.
   explicit ItemReader(std::string bytes);
-  // Reads the whole file through the DOS file services. itemOk or itemNoFile.
+  // Reads the whole file through the DOS file services (opened for reading,
+  // deny none). itemOk or itemNoFile; reading starts again at the first item.
   int open(const std::string& dosName);
+  // Each returns an ItemStatus. On any error value keeps what it held; an
+  // item that is not a number, or out of range, is still used up.
   int readText(std::string& value);
   int readInt(std::int16_t& value);
+  // Items read successfully so far.
   int itemsRead() const { return items_; }
 
  private:

@@ -19,6 +19,8 @@ struct SystemConfig {
 };
 
 // Reads the first `count` items (1..28) of the file, with the types of the
-// file's layout. Returns an ItemStatus; on failure `problem` says, in words
-// for the operator, which item went wrong and how.
+// file's layout (a count above 28 reads 28, below 1 none). Returns an
+// ItemStatus; on failure `problem` says, in words for the operator, which
+// item went wrong and how ("TARVIK.V4: item 12 is not a number"), and the
+// items before it have been stored in cfg.
 int readConfigItems(const std::string& dosPath, int count, SystemConfig& cfg, std::string& problem);
