@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "support/itemread.h"
+
 struct SystemConfig {
   std::int16_t highlightFg = 0, highlightBg = 0, helpFg = 0, helpBg = 0, helpFrameFg = 0;
   std::int16_t screenFg = 0, screenBg = 0, item8 = 0, textFg = 0, windowBg = 0, windowFg = 0;
@@ -24,3 +26,8 @@ struct SystemConfig {
 // item went wrong and how ("TARVIK.V4: item 12 is not a number"), and the
 // items before it have been stored in cfg.
 int readConfigItems(const std::string& dosPath, int count, SystemConfig& cfg, std::string& problem);
+
+// The same, from an item reader already opened; fileName is the name the
+// messages give.
+int readConfigItems(ItemReader& reader, const std::string& fileName, int count, SystemConfig& cfg,
+                    std::string& problem);
