@@ -1,0 +1,52 @@
+// The entry layout, independent of the program.
+#include <gtest/gtest.h>
+
+#include "dummy/audit.h"
+
+namespace {
+
+TEST(AuditEntry, FieldsArePaddedAndCutToTheirWidths) {
+  AuditRecord rec;
+  rec.entryTag = "ABCDEFG";                          // cut to 4
+  rec.subject = "SYSTEM ERROR";                      // padded to 25
+  rec.activity = "Shell Access and then some more";  // cut to 15
+  rec.startTime = "10:59:59";                        // cut to 5
+  rec.endTime = "11:00";
+  rec.duration = "";
+  rec.outcome = "Attempted";
+  rec.object = "DOS Shell";
+  rec.date = "03-01-1994";  // cut to 8
+  const std::string entry = auditEntry(rec);
+  ASSERT_EQ(entry.size(), 90u);
+  EXPECT_EQ(entry,
+            "ABCD"
+            "SYSTEM ERROR             "
+            "Shell Access an"
+            "10:59"
+            "11:00"
+            "     "
+            "Attempted "
+            "DOS Shell "
+            "03-01-19"
+            "   ");
+  const AuditRecord back = auditSplit(entry);
+  EXPECT_EQ(back.subject, "SYSTEM ERROR             ");
+  EXPECT_EQ(back.date, "03-01-19");
+}
+
+TEST(AuditEntry, ClockTextsBecomeFieldValues) {
+  EXPECT_EQ(auditDay("03-01-1994"), "03-01-94");
+  EXPECT_EQ(auditDay("12-31-2099"), "12-31-99");
+  EXPECT_EQ(auditTime("23:59:59"), "23:59");
+  struct Case {
+    const char* start;
+    const char* end;
+    const char* duration;
+  };
+  for (const Case& c : {Case{"23:59:59", "00:00:00", "00:00"}, Case{"10:59:59", "11:00:00", "00:00"},
+                        Case{"10:00:00", "09:00:00", "23:00"}, Case{"08:15:30", "09:20:10", "01:04"}}) {
+    EXPECT_EQ(auditElapsed(c.start, c.end), c.duration) << c.start << " to " << c.end;
+  }
+}
+
+}  // namespace
