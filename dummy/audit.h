@@ -52,6 +52,6 @@ std::string auditElapsed(const std::string& start, const std::string& end);
 
 // Appends one entry to the file `name` (created when missing) in a single
 // write that lands at the end of the file even when other processes append
-// at the same moment. err := 0, or the error code of the step that failed
-// (then nothing, or only what the write managed, was written).
+// at the same moment. err := 0; -1 when the write stored fewer bytes than
+// the entry (disk full); else the error code of the open or the write.
 void auditAppend(const std::string& name, const std::string& entry, std::int16_t& err);
