@@ -1,0 +1,74 @@
+// SWEEPER: the suite's housekeeping. The menu starts it with "*" and a task
+// number; it carries out that one task and ends.
+#include <cstdint>
+#include <string>
+
+#include "support/colour.h"
+#include "support/console.h"
+#include "support/drives.h"
+#include "support/files.h"
+#include "support/program.h"
+#include "support/sysconfig.h"
+#include "sweeper/sweeper.h"
+
+namespace {
+
+std::string homeDrive = " ";
+SystemConfig config;
+std::int16_t textAttr = 0;
+
+// The tail as DOS hands it over: leading blanks removed, a to z in upper case.
+std::string dosTail(std::string tail) {
+  tail.erase(0, tail.find_first_not_of(' ') == std::string::npos ? tail.size() : tail.find_first_not_of(' '));
+  for (char& c : tail) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return tail;
+}
+
+// Items 1 to 15 of TARVIK.V4. SWEEPER leaves the file with normal
+// attributes. False when the file is missing or short: nothing is done then.
+bool READCFG() {
+  GETDRIVE(homeDrive);
+  FSETATTR("TARVIK.V4", 0);
+  std::string problem;
+  const std::string path = homeDrive.substr(0, 1) + ":\\TARVIK\\TARVIK.V4";
+  const int status = readConfigItems(path, 15, config, problem);
+  FSETATTR("TARVIK.V4", 0);
+  if (status != itemOk) {
+    if (problem.empty()) problem = path + ": " + itemStatusText(status);
+    NOTE(problem + "; nothing done");
+    return false;
+  }
+  MAKEATTR(config.textFg, config.windowBg, textAttr);
+  return true;
+}
+
+void SCRUB() {
+  // Drive scrubbing comes later; until then the task says so and touches nothing.
+  NOTE("task 1, scrubbing the drives, is not available in this version; nothing done");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string tail = dosTail(programStart(argc, argv));
+  cursorVisible(false);
+  const std::int16_t task = tailNumber(tail, 6);
+  if (tail.empty() || tail[0] != '*' || task == 0) {
+    showRefusal();
+    programEnd(0);
+  }
+  if (!READCFG()) programEnd(0);
+  SETBLINK(0);
+  switch (task) {
+    case 1: SCRUB(); break;
+    case 2: MAILPACK(homeDrive); break;
+    case 3: USERPACK(); break;
+    case 4: EMPLPACK(); break;
+    case 5: ACCTPACK(); break;
+    case 6: AUDITCUT(); break;
+    default: break;
+  }
+  programEnd(0);
+}
