@@ -1,0 +1,203 @@
+// Compaction of USER.ACT (function 4), run as the whole program on real files.
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "tests/roster/fixture.h"
+
+namespace {
+
+using rostertest::deletedRecord;
+using rostertest::Drive;
+using rostertest::userRecord;
+
+TEST(Packuser, DropsDeletedRecordsKeepingOldNumbers) {
+  Drive d;
+  d.write("USER.ACT", userRecord("ANN", 1) + deletedRecord(2) + userRecord("BOB", 3) + deletedRecord(4) +
+                          userRecord("CAT", 5));
+  const auto run = d.roster({"*4"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  // Records 1, 3, 5 become 1, 2, 3 and still carry 1, 3 and 5.
+  EXPECT_EQ(d.read("USER.ACT"), userRecord("ANN", 1) + userRecord("BOB", 3) + userRecord("CAT", 5));
+  EXPECT_FALSE(d.exists("USER.BAK"));
+}
+
+TEST(Packuser, NothingDeletedGivesTheSameBytes) {
+  Drive d;
+  std::string file;
+  // Odd bytes everywhere, passwords of every length, a name starting DELETED.
+  for (int n = 1; n <= 12; ++n) {
+    std::string r = userRecord(n == 7 ? "DELETEDX" : "USER " + std::to_string(n), n, std::string(n % 9, 'A' + n));
+    r[40] = static_cast<char>(0x80 + n);
+    r[1000] = '\0';
+    file += r;
+  }
+  d.write("USER.ACT", file);
+  const auto run = d.roster({"*4"});
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(d.read("USER.ACT"), file);
+  EXPECT_FALSE(d.exists("USER.BAK"));
+}
+
+TEST(Packuser, RecordNumbersFollowTheOldPositions) {
+  Drive d;
+  // After an earlier compaction the numbers no longer match the positions.
+  d.write("USER.ACT", userRecord("ANN", 1) + userRecord("BOB", 3) + deletedRecord(3));
+  d.roster({"*4"});
+  EXPECT_EQ(d.read("USER.ACT"), userRecord("ANN", 1) + userRecord("BOB", 2));
+}
+
+TEST(Packuser, EmptyFileStaysEmpty) {
+  Drive d;
+  d.write("USER.ACT", "");
+  const auto run = d.roster({"*4"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(d.exists("USER.ACT"));
+  EXPECT_EQ(d.read("USER.ACT"), "");
+  EXPECT_FALSE(d.exists("USER.BAK"));
+}
+
+TEST(Packuser, AllDeletedLeavesEmptyFile) {
+  Drive d;
+  d.write("USER.ACT", deletedRecord(1) + deletedRecord(2));
+  d.roster({"*4"});
+  EXPECT_EQ(d.read("USER.ACT"), "");
+}
+
+TEST(Packuser, MissingFileIsReportedAndNotCreated) {
+  Drive d;
+  const auto run = d.roster({"*4"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.err.find("does not exist"), std::string::npos) << run.err;
+  EXPECT_FALSE(d.exists("USER.ACT"));
+}
+
+// A torn last record (long enough to count or not) is never cut off.
+TEST(Packuser, TornFileIsLeftAlone) {
+  for (std::size_t tail : {600u, 500u}) {
+    Drive d;
+    const std::string file = userRecord("ANN", 1) + deletedRecord(2) + userRecord("BOB", 3).substr(0, tail);
+    d.write("USER.ACT", file);
+    const auto run = d.roster({"*4"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.err.find("not a whole number"), std::string::npos) << run.err;
+    EXPECT_EQ(d.read("USER.ACT"), file);
+    EXPECT_FALSE(d.exists("USER.BAK"));
+  }
+}
+
+// USER.BAK beside USER.ACT: an earlier run was stopped part-way; neither
+// file may be trusted to be the only copy.
+TEST(Packuser, StaleBackupBesideUserFileLeavesBoth) {
+  Drive d;
+  const std::string act = userRecord("ANN", 1) + deletedRecord(2);
+  const std::string bak = userRecord("ANN", 1) + deletedRecord(2) + userRecord("BOB", 3);
+  d.write("USER.ACT", act);
+  d.write("USER.BAK", bak);
+  const auto run = d.roster({"*4"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.err.find("USER.BAK"), std::string::npos) << run.err;
+  EXPECT_EQ(d.read("USER.ACT"), act);
+  EXPECT_EQ(d.read("USER.BAK"), bak);
+}
+
+// USER.BAK alone: stopped before the new file was made; it holds everything.
+TEST(Packuser, LoneBackupIsRestoredAndCompacted) {
+  Drive d;
+  d.write("USER.BAK", userRecord("ANN", 1) + deletedRecord(2) + userRecord("BOB", 3));
+  const auto run = d.roster({"*4"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.err.find("restored"), std::string::npos) << run.err;
+  EXPECT_EQ(d.read("USER.ACT"), userRecord("ANN", 1) + userRecord("BOB", 3));
+  EXPECT_FALSE(d.exists("USER.BAK"));
+}
+
+// A small file system of its own, for the disk-full cases. Needs root and
+// the right to mount.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const std::string& size) {
+    if (geteuid() != 0) {
+      why_ = "not root";
+      return;
+    }
+    const std::string options = "size=" + size;
+    if (mount("tarvik-test", dir_.path().c_str(), "tmpfs", 0, options.c_str()) != 0) {
+      why_ = std::string("mount of a tmpfs refused: ") + std::strerror(errno);
+      return;
+    }
+    mounted_ = true;
+  }
+  ~SmallDisk() {
+    if (mounted_) umount2(dir_.path().c_str(), MNT_DETACH);
+  }
+  bool ok() const { return mounted_; }
+  const std::string& why() const { return why_; }
+  const std::filesystem::path& path() const { return dir_.path(); }
+
+ private:
+  harness::TempDir dir_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
+std::string manyUsers(int count, int deletedEvery) {
+  std::string file;
+  for (int n = 1; n <= count; ++n)
+    file += n % deletedEvery == 0 ? deletedRecord(n) : userRecord("USER " + std::to_string(n), n);
+  return file;
+}
+
+TEST(PackuserDiskFull, WriteFailureKeepsEveryRecord) {
+  SmallDisk disk("512k");
+  if (!disk.ok()) GTEST_SKIP() << "no small disk for the disk-full case: " << disk.why();
+  Drive d(disk.path());
+  // About 300 KB: fits once, not twice.
+  const std::string file = manyUsers(280, 10);
+  d.write("USER.ACT", file);
+  const auto run = d.roster({"*4"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.err.find("disk full"), std::string::npos) << run.err;
+  EXPECT_EQ(d.read("USER.ACT"), file);
+  EXPECT_FALSE(d.exists("USER.BAK"));
+}
+
+TEST(PackuserDiskFull, NoRoomAtAllKeepsEveryRecord) {
+  SmallDisk disk("64k");
+  if (!disk.ok()) GTEST_SKIP() << "no small disk for the disk-full case: " << disk.why();
+  Drive d(disk.path());
+  const std::string file = manyUsers(40, 2);
+  d.write("USER.ACT", file);
+  // Fill what is left so that not even one block of the new file fits.
+  {
+    std::string filler(4096, 'x');
+    FILE* f = std::fopen((d.dir() / "FILLER").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    while (std::fwrite(filler.data(), 1, filler.size(), f) == filler.size() && std::fflush(f) == 0) {
+    }
+    std::fclose(f);
+  }
+  const auto run = d.roster({"*4"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.err.find("USER.ACT"), std::string::npos) << run.err;
+  EXPECT_EQ(d.read("USER.ACT"), file);
+  EXPECT_FALSE(d.exists("USER.BAK"));
+}
+
+TEST(PackuserDiskFull, EnoughRoomCompacts) {
+  SmallDisk disk("1m");
+  if (!disk.ok()) GTEST_SKIP() << "no small disk: " << disk.why();
+  Drive d(disk.path());
+  d.write("USER.ACT", manyUsers(280, 10));
+  const auto run = d.roster({"*4"});
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(d.read("USER.ACT").size(), 252u * 1089u);
+}
+
+}  // namespace
