@@ -1,0 +1,102 @@
+// The stand-in for DOS's file, drive and directory functions.
+//
+// Drives are host directories (TARVIK_DRIVES). A DOS name is resolved one
+// component at a time with openat and O_NOFOLLOW from the drive's root, so
+// no name reaches a host file outside the mapped directories: ".." stops at
+// the root, and a symbolic link is followed by this layer itself, only while
+// its target stays below the drive's root (otherwise error 5).
+//
+// Every function answers 0 or a DOS error code. Host errors become DOS
+// codes in one place only (errors.cpp).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform::dos {
+
+// What a host error happened during; decides codes like EIO -> read or
+// write fault and ENOENT -> file or path not found.
+enum class Op {
+  Path,      // walking the directories of a name
+  Drive,     // opening a drive's root directory
+  Open,      // opening or creating a file
+  Read,
+  Write,
+  Seek,
+  Truncate,  // a zero-byte write
+  Delete,
+  Rename,
+  Attr,
+  Info,      // free space and geometry
+};
+
+// The single host-errno -> DOS error code translation.
+std::int16_t dosError(int hostErrno, Op op);
+
+// Selected drive, 0 = A. Every drive has its own current directory.
+int currentDrive();
+bool driveMapped(int drive);
+void selectDrive(int drive);  // an unmapped drive is ignored, as DOS does
+std::int16_t changeDir(const std::string& path);
+// The DOS form of a drive's current directory, "\" or "\TARVIK\MAIL".
+std::string currentDir(int drive);
+// Host directory a drive is mapped to ("" when unmapped).
+std::string driveRoot(int drive);
+
+// Handles from 5 up. Sharing modes are recorded only: the programs share
+// files with deny-none and nothing else on the host honours DOS sharing.
+std::int16_t create(const std::string& name, int attr, bool exclusive, std::int16_t& handle);
+std::int16_t open(const std::string& name, int access, int share, std::int16_t& handle);
+std::int16_t close(std::int16_t handle);
+// Moves up to n bytes, looping over partial transfers. moved < n without an
+// error means end of file (read) or a full disk (write).
+std::int16_t read(std::int16_t handle, char* buffer, std::size_t n, std::size_t& moved);
+std::int16_t write(std::int16_t handle, const char* buffer, std::size_t n, std::size_t& moved);
+// whence: 0 from the start, 1 from the current position, 2 from the end.
+std::int16_t seek(std::int16_t handle, std::int64_t offset, int whence, std::int64_t& position);
+std::int16_t setAppend(std::int16_t handle);
+// The sharing code a handle was opened with (-1 for no such handle).
+int shareMode(std::int16_t handle);
+
+std::int16_t remove(const std::string& name);
+std::int16_t rename(const std::string& oldName, const std::string& newName);
+std::int16_t getAttributes(const std::string& name, std::int16_t& attr);
+std::int16_t setAttributes(const std::string& name, std::int16_t attr);
+// True when name is a file that can be opened for reading.
+bool fileExists(const std::string& name);
+
+struct DiskSpace {
+  std::int32_t sectorsPerCluster = 0;
+  std::int32_t bytesPerSector = 0;
+  std::int64_t totalClusters = 0;
+  std::int64_t freeClusters = 0;
+  std::int64_t freeBytes = 0;
+};
+// drive 0 = A; -1 = the current drive.
+std::int16_t diskSpace(int drive, DiskSpace& space);
+
+// DOS name handling, exposed for tests and the fuzz target.
+// Splits a DOS name into drive (0 = A, -1 when no "X:" prefix), whether it
+// starts at the root, and its components, each cut to 8.3; "." and ".." are
+// kept as components. Answers 0 or the DOS error for a malformed name.
+struct DosName {
+  int drive = -1;
+  bool rooted = false;
+  bool trailingSeparator = false;
+  std::vector<std::string> parts;
+};
+std::int16_t parseName(const std::string& name, DosName& out);
+// One name part cut to the DOS 8.3 form, case kept.
+std::string cut83(const std::string& part);
+
+// Test seams. resetForTests closes every handle and forgets the drive map,
+// so that the next call reads TARVIK_DRIVES afresh.
+void resetForTests();
+// The next read or write on any handle moves at most `after` bytes and then
+// fails with hostErrno (ENOSPC on a write gives the short count of a full disk).
+enum class Fault { Read, Write };
+void failNext(Fault which, int hostErrno, std::size_t after = 0);
+
+}  // namespace platform::dos

@@ -1,0 +1,263 @@
+// The table of open handles and the operations on files by handle and by
+// name.
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dos/internal.h"
+
+namespace platform::dos {
+namespace {
+
+constexpr std::int16_t firstHandle = 5;  // 0-4 belong to DOS's standard devices
+constexpr std::size_t handleCount = 250;
+
+struct Handle {
+  int fd = -1;
+  int access = 0;  // 0 read, 1 write, 2 both
+  int share = 0;   // recorded, not enforced
+};
+std::array<Handle, handleCount> table;
+
+struct PendingFault {
+  bool armed = false;
+  Fault which = Fault::Read;
+  int hostErrno = 0;
+  std::size_t after = 0;
+} fault;
+
+Handle* lookup(std::int16_t handle) {
+  if (handle < firstHandle || handle >= firstHandle + static_cast<int>(handleCount)) return nullptr;
+  Handle& h = table[static_cast<std::size_t>(handle - firstHandle)];
+  return h.fd >= 0 ? &h : nullptr;
+}
+
+std::int16_t allocate(Fd& fd, int access, int share, std::int16_t& handle) {
+  for (std::size_t i = 0; i < handleCount; ++i) {
+    if (table[i].fd < 0) {
+      table[i] = Handle{fd.release(), access, share};
+      handle = static_cast<std::int16_t>(firstHandle + static_cast<int>(i));
+      return 0;
+    }
+  }
+  return 4;  // too many open files
+}
+
+bool readOnly(const struct stat& st) { return S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR); }
+
+// Opens an existing entry of place as a regular file. Everything that is
+// not one (a directory, a device, a pipe) is refused before it is opened,
+// so that nothing blocks or acts on open. Read-only is enforced here, for
+// root as for everyone else.
+std::int16_t openExisting(const Place& place, int flags, bool writing, Fd& out) {
+  if (!S_ISREG(place.st.st_mode)) return 5;
+  if (writing && readOnly(place.st)) return 5;
+  Fd fd(openat(place.dir.get(), place.name.c_str(), flags | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd) return dosError(errno, Op::Open);
+  struct stat st {};
+  if (fstat(fd.get(), &st) != 0) return dosError(errno, Op::Open);
+  if (!S_ISREG(st.st_mode) || (writing && readOnly(st))) return 5;
+  fcntl(fd.get(), F_SETFL, fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+  out = std::move(fd);
+  return 0;
+}
+
+// How much of the next transfer may happen before an injected fault.
+std::size_t faultLimit(Fault which, std::size_t n) {
+  if (!fault.armed || fault.which != which) return n;
+  return fault.after < n ? fault.after : n;
+}
+
+bool faultDue(Fault which, std::size_t moved) {
+  if (!fault.armed || fault.which != which || moved < fault.after) return false;
+  fault.armed = false;
+  errno = fault.hostErrno;
+  return true;
+}
+
+}  // namespace
+
+std::int16_t open(const std::string& name, int access, int share, std::int16_t& handle) {
+  access &= 3;
+  if (access == 3) return 12;  // invalid access code
+  Place place;
+  if (std::int16_t e = locate(name, place)) return e;
+  if (place.trailingSeparator) return 3;
+  if (!place.exists) return 2;
+  const int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
+  Fd fd;
+  if (std::int16_t e = openExisting(place, flags, access != 0, fd)) return e;
+  return allocate(fd, access, share & 7, handle);
+}
+
+std::int16_t create(const std::string& name, int attr, bool exclusive, std::int16_t& handle) {
+  if (attr & 0x18) return 5;  // neither a directory nor a volume label is made this way
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    Place place;
+    if (std::int16_t e = locate(name, place)) return e;
+    if (place.trailingSeparator) return 3;
+    Fd fd;
+    if (place.exists) {
+      if (exclusive) return 80;  // file exists
+      if (std::int16_t e = openExisting(place, O_RDWR, true, fd)) return e;
+      if (ftruncate(fd.get(), 0) != 0) return dosError(errno, Op::Open);
+    } else {
+      fd = Fd(openat(place.dir.get(), place.name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+      if (!fd) {
+        // Made by someone else meanwhile: FMKNEW loses, FCREATE tries again.
+        if (errno == EEXIST && !exclusive) continue;
+        return dosError(errno, Op::Open);
+      }
+    }
+    // The new attributes; the handle stays open for writing even when they
+    // make the file read-only, as on DOS.
+    struct stat st {};
+    if (fstat(fd.get(), &st) == 0) writeAttributes(fd.get(), false, st, static_cast<std::int16_t>(attr));
+    return allocate(fd, 2, 0, handle);
+  }
+  return 5;
+}
+
+std::int16_t close(std::int16_t handle) {
+  Handle* h = lookup(handle);
+  if (!h) return 6;
+  const int rc = ::close(h->fd);
+  *h = Handle{};
+  return rc == 0 || errno == EINTR ? 0 : dosError(errno, Op::Write);
+}
+
+std::int16_t read(std::int16_t handle, char* buffer, std::size_t n, std::size_t& moved) {
+  moved = 0;
+  Handle* h = lookup(handle);
+  if (!h) return 6;
+  if (h->access == 1) return 5;
+  while (moved < n) {
+    if (faultDue(Fault::Read, moved)) return dosError(errno, Op::Read);
+    const ssize_t r = ::read(h->fd, buffer + moved, faultLimit(Fault::Read, n) - moved);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return dosError(errno, Op::Read);
+    }
+    if (r == 0) break;  // end of file
+    moved += static_cast<std::size_t>(r);
+  }
+  return 0;
+}
+
+std::int16_t write(std::int16_t handle, const char* buffer, std::size_t n, std::size_t& moved) {
+  moved = 0;
+  Handle* h = lookup(handle);
+  if (!h) return 6;
+  if (h->access == 0) return 5;
+  if (n == 0) {
+    // DOS's zero-byte write makes the current position the file's size.
+    const off_t pos = lseek(h->fd, 0, SEEK_CUR);
+    if (faultDue(Fault::Write, 0) || pos < 0 || ftruncate(h->fd, pos) != 0) return dosError(errno, Op::Truncate);
+    return 0;
+  }
+  while (moved < n) {
+    ssize_t w;
+    if (faultDue(Fault::Write, moved)) {
+      w = -1;
+    } else {
+      w = ::write(h->fd, buffer + moved, faultLimit(Fault::Write, n) - moved);
+    }
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      // A full disk is not an error on DOS: the count comes back short.
+      if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return 0;
+      return dosError(errno, Op::Write);
+    }
+    if (w == 0) return 0;
+    moved += static_cast<std::size_t>(w);
+  }
+  return 0;
+}
+
+std::int16_t seek(std::int16_t handle, std::int64_t offset, int whence, std::int64_t& position) {
+  Handle* h = lookup(handle);
+  if (!h) return 6;
+  const int how = whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : SEEK_END;
+  const off_t r = lseek(h->fd, static_cast<off_t>(offset), how);
+  if (r < 0) return dosError(errno, Op::Seek);
+  position = r;
+  return 0;
+}
+
+std::int16_t setAppend(std::int16_t handle) {
+  Handle* h = lookup(handle);
+  if (!h) return 6;
+  const int flags = fcntl(h->fd, F_GETFL);
+  if (flags < 0 || fcntl(h->fd, F_SETFL, flags | O_APPEND) != 0) return dosError(errno, Op::Write);
+  return 0;
+}
+
+int shareMode(std::int16_t handle) {
+  Handle* h = lookup(handle);
+  return h ? h->share : -1;
+}
+
+bool fileExists(const std::string& name) {
+  Place place;
+  if (locate(name, place) != 0 || place.trailingSeparator || !place.exists) return false;
+  Fd fd;
+  return openExisting(place, O_RDONLY, false, fd) == 0;
+}
+
+std::int16_t remove(const std::string& name) {
+  Place place;
+  if (std::int16_t e = locate(name, place, false)) return e;
+  if (place.trailingSeparator) return 3;
+  if (!place.exists) return 2;
+  if (S_ISDIR(place.st.st_mode) || readOnly(place.st)) return 5;
+  if (unlinkat(place.dir.get(), place.name.c_str(), 0) != 0) return dosError(errno, Op::Delete);
+  return 0;
+}
+
+std::int16_t rename(const std::string& oldName, const std::string& newName) {
+  Place from;
+  if (std::int16_t e = locate(oldName, from, false)) return e;
+  if (from.trailingSeparator) return 3;
+  if (!from.exists) return 2;
+  if (from.name == ".") return 5;  // a drive's root
+  // Both names must be on one drive; the drive of the new name is checked
+  // before anything about it is looked up, as DOS does.
+  DosName parsedNew;
+  if (std::int16_t e = parseName(newName, parsedNew)) return e;
+  if ((parsedNew.drive >= 0 ? parsedNew.drive : currentDrive()) != from.drive) return 17;
+  Place to;
+  if (std::int16_t e = locate(newName, to, false)) return e;
+  if (to.trailingSeparator) return 3;
+  // Never over an existing name: the compaction code relies on the refusal
+  // to find a stale temporary file.
+  if (to.exists) return 5;
+  if (renameat2(from.dir.get(), from.name.c_str(), to.dir.get(), to.name.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return dosError(errno, Op::Rename);
+  // A file system without RENAME_NOREPLACE: a hard link fails on an existing
+  // name just the same.
+  if (S_ISREG(from.st.st_mode) && linkat(from.dir.get(), from.name.c_str(), to.dir.get(), to.name.c_str(), 0) == 0) {
+    unlinkat(from.dir.get(), from.name.c_str(), 0);
+    return 0;
+  }
+  if (errno == EEXIST) return 5;
+  struct stat st {};
+  if (fstatat(to.dir.get(), to.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return 5;
+  if (renameat(from.dir.get(), from.name.c_str(), to.dir.get(), to.name.c_str()) != 0) return dosError(errno, Op::Rename);
+  return 0;
+}
+
+void resetForTests() {
+  for (Handle& h : table) {
+    if (h.fd >= 0) ::close(h.fd);
+    h = Handle{};
+  }
+  fault = PendingFault{};
+  state() = State{};
+}
+
+void failNext(Fault which, int hostErrno, std::size_t after) { fault = PendingFault{true, which, hostErrno, after}; }
+
+}  // namespace platform::dos
