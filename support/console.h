@@ -15,4 +15,7 @@ void conBeep();
 void cursorVisible(bool visible);
 // Cursor shape as start and end scan lines (6,7 underline; 0,7 block).
 void cursorShape(std::int16_t startLine, std::int16_t endLine);
+// The shape word as the BIOS keeps it: bit 5 of the start line hides the
+// cursor; cursorShape with the same values puts it back as it was.
+void cursorShapeGet(std::int16_t& startLine, std::int16_t& endLine);
 void cursorGet(std::int16_t& row, std::int16_t& col);

@@ -1,3 +1,67 @@
+// Start-up of the PC: the adapter, the clock, where keys come from and
+// where the screen goes, and what happens at the end of the run.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <string>
+
+#include "platform/pc/machine.h"
 #include "platform/startup.h"
-// Placeholder until the PC model lands.
-bool platform::pcStart(std::string&) { return true; }
+
+namespace {
+
+void endOfRun() {
+  auto& m = platform::pc::machine();
+  if (m.front) m.front->finish();
+}
+
+std::string lower(const char* s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+bool platform::pcStart(std::string& problem) {
+  using namespace platform::pc;
+  Machine& m = machine();
+  if (m.front) return true;
+
+  int adapter = -1;  // -1 by the terminal, 0 mono, 1 colour
+  if (const char* a = std::getenv("TARVIK_ADAPTER")) {
+    const std::string v = lower(a);
+    if (v == "color" || v == "colour") adapter = 1;
+    else if (v == "mono") adapter = 0;
+    else {
+      problem = std::string("TARVIK_ADAPTER must be color or mono, not \"") + a + "\"";
+      return false;
+    }
+  }
+  if (!setClock(std::getenv("TARVIK_DATE"), std::getenv("TARVIK_TIME"), problem)) return false;
+
+  std::vector<ScriptEvent> events;
+  const char* keys = std::getenv("TARVIK_KEYS");
+  if (keys && !parseKeyScript(keys, events, problem)) return false;
+
+  std::unique_ptr<FrontEnd> front;
+  int colours = 0;
+  if (!keys) {
+    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+      front = makeTerminal(fd, colours);
+      if (!front) ::close(fd);
+    }
+  }
+  bool colour = adapter == 1;
+  if (adapter < 0) colour = front ? (colours >= 8 && !std::getenv("NO_COLOR")) : true;
+  if (!front) front = makeHeadless(std::move(events));
+
+  powerOn(colour);
+  if (const char* screen = std::getenv("TARVIK_SCREEN")) m.screenFile = screen;
+  m.front = std::move(front);
+  std::atexit(endOfRun);
+  return true;
+}
