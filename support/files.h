@@ -3,8 +3,14 @@
 // retries or ends the program. Sizes and positions are 64-bit: a modern
 // disk is larger than DOS ever imagined.
 #pragma once
+#include <fcntl.h>
+
 #include <cstdint>
 #include <string>
+
+// <fcntl.h> names O_APPEND FAPPEND as a macro; it is a routine here. Included
+// first so that no later inclusion brings the macro back.
+#undef FAPPEND
 
 // Access codes for FOPEN (low two bits).
 constexpr std::int16_t accessRead = 0;
