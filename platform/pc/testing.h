@@ -51,7 +51,7 @@ std::string rowText(int row);  // all 80 characters as bytes
 // Screens saved by {Snap}, in order.
 const std::vector<std::array<std::uint8_t, 4000>>& snaps();
 
-// Keys still in the keyboard buffer, and whether the script has more.
+// Keys waiting in the keyboard buffer.
 std::size_t keysWaiting();
 // Whether attribute bit 7 blinks now (false: bright backgrounds).
 bool blinking();
