@@ -52,13 +52,12 @@ int setXattr(int fd, bool pathOnly, const std::string& value) {
 
 }  // namespace
 
-std::int16_t readAttributes(int fd, const struct stat& st) {
+std::int16_t readAttributes(int fd, bool pathOnly, const struct stat& st) {
   std::int16_t attr = 0;
   if (S_ISDIR(st.st_mode)) attr |= 0x10;
   if (!(st.st_mode & S_IWUSR)) attr |= 0x01;
   if (S_ISDIR(st.st_mode) || S_ISREG(st.st_mode)) {
     char buffer[256];
-    const bool pathOnly = (fcntl(fd, F_GETFL) & O_PATH) != 0;
     const ssize_t n = getXattr(fd, pathOnly, buffer, sizeof buffer);
     if (n > 0) attr |= static_cast<std::int16_t>(parseDosAttrib(buffer, static_cast<std::size_t>(n)) & keptInXattr);
   }
@@ -90,17 +89,38 @@ std::int16_t writeAttributes(int fd, bool pathOnly, const struct stat& st, std::
   return 0;
 }
 
+namespace {
+
+// Opens the entry of place for attribute work: read-only when allowed (so
+// that plain descriptor calls work even without /proc), else as O_PATH.
+// Never through a link.
+std::int16_t openEntry(const Place& place, Fd& fd, bool& pathOnly, struct stat& st) {
+  pathOnly = false;
+  if (S_ISREG(place.st.st_mode) || S_ISDIR(place.st.st_mode)) {
+    fd = Fd(openat(place.dir.get(), place.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  }
+  if (!fd) {
+    pathOnly = true;
+    fd = Fd(openat(place.dir.get(), place.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  }
+  if (!fd) return dosError(errno, Op::Attr);
+  if (fstat(fd.get(), &st) != 0) return dosError(errno, Op::Attr);
+  if (S_ISLNK(st.st_mode)) return 5;  // replaced by a link since the lookup
+  return 0;
+}
+
+}  // namespace
+
 std::int16_t getAttributes(const std::string& name, std::int16_t& attr) {
   attr = 0;
   Place place;
   if (std::int16_t e = locate(name, place)) return e;
   if (!place.exists) return place.trailingSeparator ? 3 : 2;
-  Fd fd(openat(place.dir.get(), place.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-  if (!fd) return dosError(errno, Op::Attr);
+  Fd fd;
+  bool pathOnly = false;
   struct stat st {};
-  if (fstat(fd.get(), &st) != 0) return dosError(errno, Op::Attr);
-  if (S_ISLNK(st.st_mode)) return 5;  // replaced by a link since the lookup
-  attr = readAttributes(fd.get(), st);
+  if (std::int16_t e = openEntry(place, fd, pathOnly, st)) return e;
+  attr = readAttributes(fd.get(), pathOnly, st);
   return 0;
 }
 
@@ -108,12 +128,11 @@ std::int16_t setAttributes(const std::string& name, std::int16_t attr) {
   Place place;
   if (std::int16_t e = locate(name, place)) return e;
   if (!place.exists) return place.trailingSeparator ? 3 : 2;
-  Fd fd(openat(place.dir.get(), place.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-  if (!fd) return dosError(errno, Op::Attr);
+  Fd fd;
+  bool pathOnly = false;
   struct stat st {};
-  if (fstat(fd.get(), &st) != 0) return dosError(errno, Op::Attr);
-  if (S_ISLNK(st.st_mode)) return 5;
-  return writeAttributes(fd.get(), true, st, attr);
+  if (std::int16_t e = openEntry(place, fd, pathOnly, st)) return e;
+  return writeAttributes(fd.get(), pathOnly, st, attr);
 }
 
 }  // namespace platform::dos

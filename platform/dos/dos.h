@@ -66,6 +66,10 @@ std::int16_t getAttributes(const std::string& name, std::int16_t& attr);
 std::int16_t setAttributes(const std::string& name, std::int16_t attr);
 // True when name is a file that can be opened for reading.
 bool fileExists(const std::string& name);
+// The host path a DOS name leads to (links inside the drive followed), for
+// handing to outside programs such as BLOCK; the entry need not exist.
+// "." gives the current directory of the current drive.
+std::int16_t hostPath(const std::string& name, std::string& path);
 
 struct DiskSpace {
   std::int32_t sectorsPerCluster = 0;

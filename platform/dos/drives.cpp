@@ -38,6 +38,13 @@ std::int16_t changeDir(const std::string& path) {
   return 0;
 }
 
+std::int16_t hostPath(const std::string& name, std::string& path) {
+  Place place;
+  if (std::int16_t e = locate(name, place)) return e;
+  path = place.hostPath;
+  return 0;
+}
+
 std::int16_t diskSpace(int drive, DiskSpace& space) {
   space = DiskSpace{};
   if (drive < 0) drive = currentDrive();

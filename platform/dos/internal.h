@@ -81,7 +81,7 @@ std::int16_t locate(const std::string& dosName, Place& place, bool followLast = 
 std::string procPath(int fd);
 
 // Attributes of an open entry; fd may be an O_PATH descriptor.
-std::int16_t readAttributes(int fd, const struct stat& st);
+std::int16_t readAttributes(int fd, bool pathOnly, const struct stat& st);
 // Sets read-only (files only) and the user.DOSATTRIB bits; a file system
 // without user attributes keeps only read-only.
 std::int16_t writeAttributes(int fd, bool pathOnly, const struct stat& st, std::int16_t attr);

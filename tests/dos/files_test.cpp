@@ -233,6 +233,13 @@ TEST_F(DosFiles, LinksOutOfTheDriveAreRefused) {
   EXPECT_EQ(err, 0);
   EXPECT_EQ(readAll("USER.ACT"), "users");
   EXPECT_EQ(readAll("..\\LOCKED.TXT"), "keep me");  // ".." is worked out on the DOS path
+  // Host paths handed to outside programs are the real ones, and only inside.
+  std::string host;
+  EXPECT_EQ(platform::dos::hostPath("user.act", host), 0);
+  EXPECT_EQ(host, (c / "TARVIK" / "USER.ACT").string());
+  EXPECT_EQ(platform::dos::hostPath(".", host), 0);
+  EXPECT_EQ(host, (c / "TARVIK").string());
+  EXPECT_EQ(platform::dos::hostPath("\\LEAK.TXT", host), 5);
 }
 
 TEST_F(DosFiles, ShortReadLeavesTheRestOfTheBuffer) {
