@@ -82,8 +82,10 @@ bool BUILD() {
   std::string entries;
   {
     RecordReader in(oldIndex, mailIndexRecLen, 1, RECCOUNT(oldIndex, mailIndexRecLen));
-    for (std::string_view rec = in.next(); !rec.empty(); rec = in.next()) {
-      if (rec[markAt] != 'X') entries.append(rec);
+    std::string chunk;
+    while (in.next(chunk)) {
+      KEEPRECS(chunk, mailIndexRecLen, [](std::string_view rec) { return rec[markAt] != 'X'; });
+      entries += chunk;
     }
     FCLOSE(oldIndex);
     if (in.error() != 0) {
@@ -136,14 +138,15 @@ bool BUILD() {
   std::int16_t readErr = 0, writeErr = 0;
   {
     RecordReader in(oldText, mailTextRecLen, 1, last);
-    RecordWriter out(newText, mailTextRecLen);
+    RecordWriter out(newText);
+    std::string chunk;
     std::size_t d = 0;
-    for (std::string_view rec = in.next(); !rec.empty(); rec = in.next()) {
-      if (newNumber[++d] != 0 && !out.put(rec)) break;
+    while (in.next(chunk)) {
+      KEEPRECS(chunk, mailTextRecLen, [&](std::string_view) { return newNumber[++d] != 0; });
+      if (!out.write(chunk)) break;
     }
     readErr = in.error();
-    if (readErr == 0 && out.flush()) writeErr = 0;
-    else writeErr = out.error();
+    writeErr = out.error();
   }
   FCLOSE(newText);
   FCLOSE(oldText);
@@ -156,11 +159,8 @@ bool BUILD() {
       NOTE(newIndexName + " cannot be created (" + ERRTEXT(err) + "); task 2 stopped, nothing changed");
       return false;
     }
-    RecordWriter out(newIndex, mailIndexRecLen);
-    for (std::size_t j = 0; j < kept && out.put(std::string_view(entries).substr(j * mailIndexRecLen, mailIndexRecLen));
-         ++j) {
-    }
-    out.flush();
+    RecordWriter out(newIndex);
+    out.write(entries);
     writeErr = out.error();
     FCLOSE(newIndex);
   }

@@ -88,9 +88,9 @@ void REWRITE(int task, const FileNames& names, std::int64_t reclen, bool recover
     if (haveSource) PUTBACK(names);
     return;
   }
-  RecordWriter out(target, reclen);
+  RecordWriter out(target);
   const std::int16_t readErr = body(source, count, out);
-  const bool written = readErr == 0 && out.flush();
+  const bool written = readErr == 0 && out.error() == 0;
   FCLOSE(target);
   if (source >= 0) FCLOSE(source);
   if (!written) {
@@ -133,8 +133,10 @@ Body keepWhere(std::int64_t reclen, Keep keep) {
   return [reclen, keep](std::int16_t source, std::int64_t count, RecordWriter& out) -> std::int16_t {
     if (source < 0) return 0;
     RecordReader in(source, reclen, 1, count);
-    for (std::string_view rec = in.next(); !rec.empty(); rec = in.next()) {
-      if (keep(rec) && !out.put(rec)) return 0;
+    std::string chunk;
+    while (in.next(chunk)) {
+      KEEPRECS(chunk, static_cast<std::size_t>(reclen), keep);
+      if (!out.write(chunk)) return 0;
     }
     return in.error();
   };
@@ -174,9 +176,12 @@ void EMPLPACK() {
          "); EMPLOYEE.DAT is compacted without adding department records");
   } else {
     RecordReader in(users, userRecLen, 1, RECCOUNT(users, userRecLen));
-    for (std::string_view rec = in.next(); !rec.empty(); rec = in.next()) {
-      departments.emplace_back(rec.substr(static_cast<std::size_t>(ufDepartment.offset),
-                                          static_cast<std::size_t>(ufDepartment.width)));
+    std::string chunk;
+    while (in.next(chunk)) {
+      for (std::size_t at = 0; at < chunk.size(); at += userRecLen) {
+        departments.emplace_back(chunk, at + static_cast<std::size_t>(ufDepartment.offset),
+                                 static_cast<std::size_t>(ufDepartment.width));
+      }
     }
     FCLOSE(users);
     if (in.error() != 0) {
@@ -193,21 +198,27 @@ void EMPLPACK() {
             std::unordered_set<std::string> covered;
             if (source >= 0) {
               RecordReader in(source, employeeRecLen, 1, count);
-              for (std::string_view rec = in.next(); !rec.empty(); rec = in.next()) {
-                if (isDeletedMark(rec.data())) continue;
-                if (!out.put(rec)) return 0;
-                covered.insert(upper(std::string(rec.substr(0, width))));
+              std::string chunk;
+              while (in.next(chunk)) {
+                KEEPRECS(chunk, employeeRecLen, [&](std::string_view rec) {
+                  if (isDeletedMark(rec.data())) return false;
+                  covered.insert(upper(std::string(rec.substr(0, width))));
+                  return true;
+                });
+                if (!out.write(chunk)) return 0;
               }
               if (in.error() != 0) return in.error();
             }
             // A department added here covers only itself as written.
             std::unordered_set<std::string> added;
+            std::string records;
             const std::string fill(static_cast<std::size_t>(employeeRecLen) - width, ' ');
             for (const std::string& dept : departments) {
               if (covered.contains(upper(dept)) || added.contains(dept)) continue;
-              if (!out.put(dept + fill)) return 0;
+              records += dept + fill;
               added.insert(dept);
             }
+            out.write(records);
             return 0;
           });
 }
@@ -233,8 +244,9 @@ void AUDITCUT() {
     // Entries count - 4000 to count: the newest 4001.
     const std::int64_t first = std::max<std::int64_t>(1, count - auditKeep);
     RecordReader in(source, auditRecLen, first, count - first + 1);
-    for (std::string_view rec = in.next(); !rec.empty(); rec = in.next()) {
-      if (!out.put(rec)) return 0;
+    std::string chunk;
+    while (in.next(chunk)) {
+      if (!out.write(chunk)) return 0;
     }
     return in.error();
   });
