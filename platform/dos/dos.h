@@ -84,7 +84,11 @@ std::int16_t diskSpace(int drive, DiskSpace& space);
 // DOS name handling, exposed for tests and the fuzz target.
 // Splits a DOS name into drive (0 = A, -1 when no "X:" prefix), whether it
 // starts at the root, and its components, each cut to 8.3; "." and ".." are
-// kept as components. Answers 0 or the DOS error for a malformed name.
+// kept as components. Answers 0 or a DOS error: 3 for an empty name or a
+// malformed one (an empty part, a character DOS does not allow in names,
+// a blank inside a part, a second dot, a part that is only an extension),
+// 15 for a drive prefix that is not a letter. Blanks at the end of a part
+// are dropped, as DOS drops them.
 struct DosName {
   int drive = -1;
   bool rooted = false;

@@ -59,7 +59,8 @@ std::int16_t dosError(int hostErrno, Op op) {
       return op == Op::Open || op == Op::Rename ? 5 : 39;
     case EINVAL:
     case EOVERFLOW:
-      return 87;  // invalid parameter
+      // Renaming a directory into itself is refused like any other bad move.
+      return op == Op::Rename ? 5 : 87;  // access denied / invalid parameter
     case EAGAIN:
     case EDEADLK:
       return 33;  // lock violation

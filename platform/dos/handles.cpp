@@ -238,11 +238,14 @@ std::int16_t rename(const std::string& oldName, const std::string& newName) {
   if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return dosError(errno, Op::Rename);
   // A file system without RENAME_NOREPLACE: a hard link fails on an existing
   // name just the same.
-  if (S_ISREG(from.st.st_mode) && linkat(from.dir.get(), from.name.c_str(), to.dir.get(), to.name.c_str(), 0) == 0) {
-    unlinkat(from.dir.get(), from.name.c_str(), 0);
-    return 0;
+  if (S_ISREG(from.st.st_mode)) {
+    if (linkat(from.dir.get(), from.name.c_str(), to.dir.get(), to.name.c_str(), 0) == 0) {
+      unlinkat(from.dir.get(), from.name.c_str(), 0);
+      return 0;
+    }
+    // No hard links here either: only then a look before the plain rename.
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) return dosError(errno, Op::Rename);
   }
-  if (errno == EEXIST) return 5;
   struct stat st {};
   if (fstatat(to.dir.get(), to.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return 5;
   if (renameat(from.dir.get(), from.name.c_str(), to.dir.get(), to.name.c_str()) != 0) return dosError(errno, Op::Rename);

@@ -478,3 +478,24 @@ TEST_F(DosFiles, AttributesSurviveIntoANewProcess) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, xattrs ? "07\n10\n00\n" : "01\n10\n00\n");
 }
+
+TEST_F(DosFiles, HandlesFromFiveUntilTheTableIsFull) {
+  std::vector<std::int16_t> handles;
+  std::int16_t handle = 0, err = 0;
+  for (;;) {
+    FOPEN("LOCKED.TXT", accessRead, shareDenyNone, handle, err);
+    if (err) break;
+    handles.push_back(handle);
+    ASSERT_LT(handles.size(), 1000u);
+  }
+  EXPECT_EQ(err, 4);  // too many open files
+  ASSERT_FALSE(handles.empty());
+  EXPECT_EQ(handles.front(), 5);
+  EXPECT_GE(handles.size(), 15u);
+  for (std::int16_t h : handles) FCLOSE(h);
+  FOPEN("LOCKED.TXT", accessRead, shareDenyWrite, handle, err);
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(handle, 5);
+  EXPECT_EQ(platform::dos::shareMode(handle), shareDenyWrite);  // recorded
+  FCLOSE(handle);
+}
