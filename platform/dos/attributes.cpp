@@ -66,26 +66,31 @@ std::int16_t readAttributes(int fd, bool pathOnly, const struct stat& st) {
 
 std::int16_t writeAttributes(int fd, bool pathOnly, const struct stat& st, std::int16_t attr) {
   attr &= 0x27;
+  if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) return 0;
+  const auto setMode = [&](mode_t mode) {
+    return pathOnly ? chmod(procPath(fd).c_str(), mode) : fchmod(fd, mode);
+  };
+  const mode_t oldMode = st.st_mode & 07777;
   // Read-only only for files: a directory without its write bit would stop
   // files being made in it, which DOS's read-only directories never did.
-  if (S_ISREG(st.st_mode)) {
-    mode_t mode = st.st_mode & 07777;
-    mode = (attr & 0x01) ? (mode & ~static_cast<mode_t>(0222)) : (mode | S_IWUSR);
-    if (mode != (st.st_mode & 07777)) {
-      const int rc = pathOnly ? chmod(procPath(fd).c_str(), mode) : fchmod(fd, mode);
-      if (rc != 0) return dosError(errno, Op::Attr);
-    }
-  }
-  if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) return 0;
+  mode_t newMode = oldMode;
+  if (S_ISREG(st.st_mode)) newMode = (attr & 0x01) ? (oldMode & ~static_cast<mode_t>(0222)) : (oldMode | S_IWUSR);
+
   // Only write the attribute when there is something to say or something to
   // clear, so plain files stay plain.
   char old[256];
   const bool had = getXattr(fd, pathOnly, old, sizeof old) >= 0 || errno == ERANGE;
-  if (!had && (attr & keptInXattr) == 0) return 0;
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(attr | (S_ISDIR(st.st_mode) ? 0x10 : 0)));
-  // A file system without user attributes silently keeps read-only only.
-  (void)setXattr(fd, pathOnly, text);
+  mode_t nowMode = oldMode;
+  if (had || (attr & keptInXattr) != 0) {
+    // Users other than root may set user attributes on writable files only:
+    // the write bit goes on for the moment when it is off.
+    if (S_ISREG(st.st_mode) && !(oldMode & S_IWUSR) && setMode(oldMode | S_IWUSR) == 0) nowMode |= S_IWUSR;
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(attr | (S_ISDIR(st.st_mode) ? 0x10 : 0)));
+    // A file system without user attributes silently keeps read-only only.
+    (void)setXattr(fd, pathOnly, text);
+  }
+  if (newMode != nowMode && setMode(newMode) != 0) return dosError(errno, Op::Attr);
   return 0;
 }
 
