@@ -32,14 +32,21 @@ using Body = std::function<std::int16_t(std::int16_t source, std::int64_t count,
 
 std::string taskText(int task) { return "task " + std::to_string(task); }
 
-// Puts the old records back under the usual name after a failed step.
-void PUTBACK(const FileNames& names) {
+// After a failed step: the old records go back under the usual name, and
+// the note says what failed and where the records are.
+void PUTBACK(int task, const FileNames& names, bool hadData, const std::string& failure) {
   std::int16_t err = 0;
   FRENAME(names.temp, names.data, err);
+  std::string where;
   if (err != 0) {
-    NOTE("the records are kept in " + names.temp + "; it could not be renamed back to " + names.data + " (" +
-         ERRTEXT(err) + ")");
+    where = "the records are kept in " + names.temp + " (it could not take the name " + names.data + ": " +
+            ERRTEXT(err) + ")";
+  } else if (hadData) {
+    where = names.data + " is as it was";
+  } else {
+    where = "the records of " + names.temp + " are back under " + names.data + ", not compacted";
   }
+  NOTE(failure + "; " + taskText(task) + " stopped, " + where);
 }
 
 // recover: when only the temporary file exists, its records become the data
@@ -73,8 +80,7 @@ void REWRITE(int task, const FileNames& names, std::int64_t reclen, bool recover
   if (haveSource) {
     FOPEN(names.temp, accessReadWrite, shareDenyNone, source, err);
     if (err != 0) {
-      NOTE(names.temp + " cannot be opened (" + ERRTEXT(err) + "); " + taskText(task) + " stopped");
-      PUTBACK(names);
+      PUTBACK(task, names, haveData, names.temp + " cannot be opened (" + ERRTEXT(err) + ")");
       return;
     }
     count = RECCOUNT(source, reclen);
@@ -84,8 +90,12 @@ void REWRITE(int task, const FileNames& names, std::int64_t reclen, bool recover
   FCREATE(names.scratch, 0, target, err);
   if (err != 0) {
     if (source >= 0) FCLOSE(source);
-    NOTE(names.scratch + " cannot be created (" + ERRTEXT(err) + "); " + taskText(task) + " stopped");
-    if (haveSource) PUTBACK(names);
+    const std::string failure = names.scratch + " cannot be created (" + ERRTEXT(err) + ")";
+    if (haveSource) {
+      PUTBACK(task, names, haveData, failure);
+    } else {
+      NOTE(failure + "; " + taskText(task) + " stopped");
+    }
     return;
   }
   RecordWriter out(target);
@@ -95,12 +105,14 @@ void REWRITE(int task, const FileNames& names, std::int64_t reclen, bool recover
   if (source >= 0) FCLOSE(source);
   if (!written) {
     FDELETE(names.scratch, err);
-    if (readErr != 0) {
-      NOTE("reading " + names.temp + " failed (" + ERRTEXT(readErr) + "); " + taskText(task) + " stopped");
+    const std::string failure = readErr != 0
+                                    ? "reading " + names.temp + " failed (" + ERRTEXT(readErr) + ")"
+                                    : "writing " + names.scratch + " failed (" + ERRTEXT(out.error()) + ")";
+    if (haveSource) {
+      PUTBACK(task, names, haveData, failure);
     } else {
-      NOTE("writing " + names.scratch + " failed (" + ERRTEXT(out.error()) + "); " + taskText(task) + " stopped");
+      NOTE(failure + "; " + taskText(task) + " stopped");
     }
-    if (haveSource) PUTBACK(names);
     return;
   }
 
@@ -229,10 +241,12 @@ void AUDITCUT() {
   if (FEXISTS(names.data)) {
     std::int16_t handle = -1, err = 0;
     FOPEN(names.data, accessReadWrite, shareDenyNone, handle, err);
-    if (err == 0) {
-      entries = RECCOUNT(handle, auditRecLen);
-      FCLOSE(handle);
+    if (err != 0) {
+      NOTE(names.data + " cannot be opened (" + ERRTEXT(err) + "); task 6 left it as it is");
+      return;
     }
+    entries = RECCOUNT(handle, auditRecLen);
+    FCLOSE(handle);
   }
   if (entries <= auditKeep) {
     if (FEXISTS(names.temp)) {

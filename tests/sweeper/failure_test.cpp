@@ -111,6 +111,23 @@ TEST(SweeperStale, MailTemporaryFilesAreNeverDeleted) {
   }
 }
 
+// A data file the DOS layer keeps read-only cannot be opened for the rewrite:
+// the task puts it back and stops.
+TEST(SweeperStale, ReadOnlyDataFileStaysAsItIs) {
+  for (const auto& t : fileTasks) {
+    SCOPED_TRACE(t.task);
+    Drive d;
+    d.write(t.data, changeable(t.task, 1));
+    fs::permissions(d.file(t.data), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const auto before = d.snapshot();
+    const harness::Run run = d.task(t.task);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.err.find(t.data), std::string::npos) << run.err;
+    EXPECT_EQ(d.snapshot(), before);
+  }
+}
+
 // A tmpfs mounted on a temporary directory; skipped where mounting is not allowed.
 class SmallDisk {
  public:

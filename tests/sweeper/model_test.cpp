@@ -211,4 +211,24 @@ TEST(SweeperModel, Mail) {
   }
 }
 
+// Counts past 16 bits: 70,000 index entries. And texts past 9,999, which a
+// four-character pointer cannot reach: they go like any unused text.
+TEST(SweeperModel, LargeMailFiles) {
+  Drive d;
+  std::string ndx, dat;
+  for (int k = 1; k <= 70000; ++k) {
+    ndx += indexEntry("E" + std::to_string(k), k % 5 ? ' ' : 'X', std::to_string(k % 3 ? k % 3 : 9999));
+  }
+  for (int k = 1; k <= 10002; ++k) dat += mailText(k);
+  d.write("MAIL/MAIL.NDX", ndx);
+  d.write("MAIL/MAIL.DAT", dat);
+  d.task(2);
+  std::string expNdx;
+  for (int k = 1; k <= 70000; ++k) {
+    if (k % 5) expNdx += indexEntry("E" + std::to_string(k), ' ', std::to_string(k % 3 ? k % 3 : 3));
+  }
+  EXPECT_EQ(d.read("MAIL/MAIL.NDX"), expNdx);
+  EXPECT_EQ(d.read("MAIL/MAIL.DAT"), mailText(1) + mailText(2) + mailText(9999));
+}
+
 }  // namespace
