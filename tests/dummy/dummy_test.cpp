@@ -4,6 +4,7 @@
 #include <sys/xattr.h>
 
 #include <cerrno>
+#include <latch>
 #include <string>
 #include <thread>
 #include <vector>
@@ -293,21 +294,28 @@ TEST_F(Dummy, RestoresTheInterpreterWhenPathLacksTheSuite) {
   }
 }
 
-// Many guards at once on one log: every entry whole, none lost.
+// Many guards at once on one log, first missing and then in use: every
+// entry whole, none lost. Each round starts its runs together.
 TEST_F(Dummy, ConcurrentRunsLoseNoEntry) {
   constexpr int kRuns = 50;
-  std::vector<int> status(kRuns, -1);
-  std::vector<std::thread> threads;
+  constexpr int kRounds = 8;
   const RunOptions o = options();
-  for (int i = 0; i < kRuns; ++i) {
-    threads.emplace_back([&, i] { status[static_cast<std::size_t>(i)] = runProgram("dummy", o).status; });
-  }
-  for (auto& th : threads) th.join();
-  for (int i = 0; i < kRuns; ++i) EXPECT_EQ(status[static_cast<std::size_t>(i)], 0) << "run " << i;
-  const std::string log = readFile(c / "TARVIK" / "AUDIT.ACT");
-  ASSERT_EQ(log.size(), kEntry.size() * kRuns);
-  for (int i = 0; i < kRuns; ++i) {
-    EXPECT_EQ(log.substr(static_cast<std::size_t>(i) * 90, 90), kEntry) << "entry " << i + 1;
+  for (int round = 1; round <= kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<int> status(kRuns, -1);
+    std::latch go(kRuns);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kRuns; ++i) {
+      threads.emplace_back([&, i] {
+        go.arrive_and_wait();
+        status[static_cast<std::size_t>(i)] = runProgram("dummy", o).status;
+      });
+    }
+    for (auto& th : threads) th.join();
+    for (int i = 0; i < kRuns; ++i) EXPECT_EQ(status[static_cast<std::size_t>(i)], 0) << "run " << i;
+    const std::string log = readFile(c / "TARVIK" / "AUDIT.ACT");
+    ASSERT_EQ(log.size(), kEntry.size() * kRuns * round);
+    for (std::size_t at = 0; at < log.size(); at += 90) ASSERT_EQ(log.substr(at, 90), kEntry) << "entry " << at / 90 + 1;
   }
 }
 
