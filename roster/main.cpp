@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   FILLSHAD();
   std::string problem;
   if (!READCFG(problem)) {
-    std::fprintf(stderr, "ROSTER: %s\n", problem.c_str());
+    std::fprintf(stderr, "ROSTER: %s. Nothing was done.\n", problem.c_str());
     std::fflush(stderr);
     endRun();
   }

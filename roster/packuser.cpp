@@ -21,7 +21,7 @@ namespace {
 
 // Records per read and write: one call per record would cost a system call
 // each; the records are still handled one by one.
-constexpr std::int64_t chunkRecords = 512;
+constexpr std::int64_t chunkRecords = 256;
 
 void note(const std::string& text) {
   std::fprintf(stderr, "ROSTER: %s\n", text.c_str());
@@ -143,13 +143,18 @@ void PACKUSER() {
   }
   f.out = handle;
 
-  const std::int64_t count = recordCount(FSIZE(f.in), userRecLen);
-  std::string chunk, record, built, kept;
-  UserRecord fields;
+  // Checked again: another program may have written to it meanwhile.
+  const std::int64_t bakSize = checkedSize(f.in, f.bak);
+  if (bakSize < 0) {
+    rollBack(f, f.bak + " changed during the compaction");
+    return;
+  }
+  const std::int64_t count = bakSize / userRecLen;
+  std::string chunk, kept;
   std::int64_t written = 0;
   for (std::int64_t first = 1; first <= count; first += chunkRecords) {
     const std::int64_t n = std::min(chunkRecords, count - first + 1);
-    chunk.assign(static_cast<std::size_t>(n * userRecLen), ' ');
+    chunk.resize(static_cast<std::size_t>(n * userRecLen));
     std::int32_t moved = 0;
     std::int16_t status = 0;
     FREAD(f.in, chunk, moved, status);
@@ -159,13 +164,16 @@ void PACKUSER() {
                       (status == -1 ? " came back short" : " cannot be read (" + errText(status) + ")"));
       return;
     }
+    // Record by record: a deleted one is left out, a kept one is what
+    // GETREC and PUTREC with its old number give back, which is the record
+    // itself with that number in its last field (the user-record tests
+    // hold the two routines to this).
     kept.clear();
     for (std::int64_t i = 0; i < n; ++i) {
-      record.assign(chunk, static_cast<std::size_t>(i * userRecLen), userRecLen);
-      GETREC(record, fields);
-      if (isDeletedUser(fields)) continue;
-      PUTREC(fields, static_cast<std::int16_t>(first + i), built);
-      kept += built;
+      const char* record = chunk.data() + i * userRecLen;
+      if (isDeletedRecord(std::string_view(record, userRecLen))) continue;
+      kept.append(record, userRecLen);
+      PUTRECNO(kept.data() + kept.size() - userRecLen, static_cast<std::int16_t>(first + i));
     }
     if (kept.empty()) continue;
     FWRITE(f.out, kept, moved, status);

@@ -23,12 +23,6 @@ void put(std::string& buffer, UserField f, const std::string& text) {
   std::fill_n(buffer.begin() + f.offset + n, f.width - n, ' ');
 }
 
-void putNumber(std::string& buffer, std::int16_t recordNumber) {
-  // Digits only, no sign; five-digit numbers lose their last digit.
-  const int magnitude = recordNumber < 0 ? -static_cast<int>(recordNumber) : recordNumber;
-  put(buffer, ufRecordNumber, std::to_string(magnitude));
-}
-
 }  // namespace
 
 void GETREC(const std::string& buffer, UserRecord& rec) {
@@ -80,7 +74,20 @@ void PUTREC(const UserRecord& rec, std::int16_t recordNumber, std::string& buffe
   put(buffer, ufLogonsMonth, rec.logonsMonth);
   put(buffer, ufLogonsYear, rec.logonsYear);
   put(buffer, ufBlockData, rec.blockData);
-  putNumber(buffer, recordNumber);
+  PUTRECNO(buffer.data(), recordNumber);
+}
+
+void PUTRECNO(char* record, std::int16_t recordNumber) {
+  // Digits only, no sign; five-digit numbers lose their last digit.
+  char digits[8];
+  int len = 0;
+  int value = recordNumber < 0 ? -static_cast<int>(recordNumber) : recordNumber;
+  do {
+    digits[len++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  char* field = record + ufRecordNumber.offset;
+  for (int i = 0; i < ufRecordNumber.width; ++i) field[i] = i < len ? digits[len - 1 - i] : ' ';
 }
 
 void DELREC(std::int16_t recordNumber, std::string& buffer) {

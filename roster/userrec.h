@@ -62,6 +62,9 @@ void GETREC(const std::string& buffer, UserRecord& rec);
 // Builds the 1089-byte record: every field padded with blanks or cut to its
 // width, the password scrambled, recordNumber's digits in the last 4 bytes.
 void PUTREC(const UserRecord& rec, std::int16_t recordNumber, std::string& buffer);
+// Writes the digits of recordNumber, blank-padded or cut to 4, into the
+// recordNumber field of the record that starts at record[0].
+void PUTRECNO(char* record, std::int16_t recordNumber);
 // The record DELUSER leaves: the deletion marker, blanks, 8 scrambled blanks
 // as password and the record's own number.
 void DELREC(std::int16_t recordNumber, std::string& buffer);

@@ -2,12 +2,14 @@
 // `roster *4`, against `cp` of the same file on the same disk, both as whole
 // runs. Prints the ratio; the goal is at most 1.5.
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
+#include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 #include "tests/roster/fixture.h"
@@ -47,61 +49,63 @@ void runWait(const std::vector<std::string>& args, const std::vector<std::string
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(args[0] + " failed");
 }
 
-void BM_Cp(benchmark::State& state) {
-  Drive d;
-  d.write("USER.ACT", userFile());
-  const std::string src = d.file("USER.ACT").string(), dst = d.file("COPY.ACT").string();
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::filesystem::remove(dst);
-    state.ResumeTiming();
-    runWait({"cp", src, dst}, {}, "");
-  }
+double msSince(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void BM_Packuser(benchmark::State& state) {
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double cpMs = 0, packMs = 0;
+
+// Each iteration copies the file with cp and compacts it with roster, from
+// the same starting point (a freshly written, synced file), so that the
+// machine's other load and the disk's writeback weigh on both alike.
+void BM_PackuserVsCp(benchmark::State& state) {
   Drive d;
+  const std::string act = d.file("USER.ACT").string(), copy = d.file("COPY.ACT").string();
   const std::vector<std::string> env = {"TARVIK_KEYS=", "TARVIK_DRIVES=C=" + d.dir().parent_path().string(),
                                         "TARVIK_SCREEN=" + (d.dir() / "SCREEN").string()};
   const std::string roster = harness::binary("roster").string();
+  std::vector<double> cpTimes, packTimes;
   for (auto _ : state) {
-    state.PauseTiming();
+    std::filesystem::remove(copy);
     d.write("USER.ACT", userFile());
-    state.ResumeTiming();
+    sync();
+    auto t0 = std::chrono::steady_clock::now();
+    runWait({"cp", act, copy}, {}, "");
+    cpTimes.push_back(msSince(t0));
+
+    std::filesystem::remove(copy);
+    d.write("USER.ACT", userFile());
+    sync();
+    t0 = std::chrono::steady_clock::now();
     runWait({roster, "*4"}, env, d.dir().string());
+    packTimes.push_back(msSince(t0));
+    state.SetIterationTime(packTimes.back() / 1000);
   }
   if (d.read("USER.ACT").size() != static_cast<std::size_t>(32767 - 3276) * 1089)
     state.SkipWithError("compaction gave the wrong size");
+  cpMs = median(cpTimes);
+  packMs = median(packTimes);
+  state.counters["cp_ms"] = cpMs;
+  state.counters["packuser_ms"] = packMs;
+  state.counters["ratio"] = packMs / cpMs;
 }
 
-BENCHMARK(BM_Cp)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_Packuser)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-
-// Keeps the console output and remembers the time per run of each benchmark.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
+BENCHMARK(BM_PackuserVsCp)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(25);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   userFile();
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  double cp = 0, pack = 0;
-  for (const auto& [name, t] : reporter.times) {
-    if (name.rfind("BM_Cp", 0) == 0) cp = t;
-    if (name.rfind("BM_Packuser", 0) == 0) pack = t;
-  }
-  if (cp > 0 && pack > 0)
-    std::printf("PACKUSER / cp on 32,767 records: %.3f ms / %.3f ms = %.2f (goal: at most 1.5)\n", pack, cp,
-                pack / cp);
+  benchmark::RunSpecifiedBenchmarks();
+  if (cpMs > 0)
+    std::printf("PACKUSER / cp on 32,767 records (medians): %.1f ms / %.1f ms = %.2f (goal: at most 1.5)\n", packMs,
+                cpMs, packMs / cpMs);
   benchmark::Shutdown();
   return 0;
 }

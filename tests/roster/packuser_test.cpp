@@ -16,7 +16,7 @@ using rostertest::deletedRecord;
 using rostertest::Drive;
 using rostertest::userRecord;
 
-TEST(Packuser, DropsDeletedRecordsKeepingOldNumbers) {
+TEST(RosterPackuser, DropsDeletedRecordsKeepingOldNumbers) {
   Drive d;
   d.write("USER.ACT", userRecord("ANN", 1) + deletedRecord(2) + userRecord("BOB", 3) + deletedRecord(4) +
                           userRecord("CAT", 5));
@@ -28,7 +28,7 @@ TEST(Packuser, DropsDeletedRecordsKeepingOldNumbers) {
   EXPECT_FALSE(d.exists("USER.BAK"));
 }
 
-TEST(Packuser, NothingDeletedGivesTheSameBytes) {
+TEST(RosterPackuser, NothingDeletedGivesTheSameBytes) {
   Drive d;
   std::string file;
   // Odd bytes everywhere, passwords of every length, a name starting DELETED.
@@ -45,15 +45,17 @@ TEST(Packuser, NothingDeletedGivesTheSameBytes) {
   EXPECT_FALSE(d.exists("USER.BAK"));
 }
 
-TEST(Packuser, RecordNumbersFollowTheOldPositions) {
+TEST(RosterPackuser, RecordNumbersFollowTheOldPositions) {
   Drive d;
   // After an earlier compaction the numbers no longer match the positions.
   d.write("USER.ACT", userRecord("ANN", 1) + userRecord("BOB", 3) + deletedRecord(3));
   d.roster({"*4"});
-  EXPECT_EQ(d.read("USER.ACT"), userRecord("ANN", 1) + userRecord("BOB", 2));
+  std::string bob = userRecord("BOB", 3);
+  bob.replace(1085, 4, "2   ");
+  EXPECT_EQ(d.read("USER.ACT"), userRecord("ANN", 1) + bob);
 }
 
-TEST(Packuser, EmptyFileStaysEmpty) {
+TEST(RosterPackuser, EmptyFileStaysEmpty) {
   Drive d;
   d.write("USER.ACT", "");
   const auto run = d.roster({"*4"});
@@ -63,14 +65,14 @@ TEST(Packuser, EmptyFileStaysEmpty) {
   EXPECT_FALSE(d.exists("USER.BAK"));
 }
 
-TEST(Packuser, AllDeletedLeavesEmptyFile) {
+TEST(RosterPackuser, AllDeletedLeavesEmptyFile) {
   Drive d;
   d.write("USER.ACT", deletedRecord(1) + deletedRecord(2));
   d.roster({"*4"});
   EXPECT_EQ(d.read("USER.ACT"), "");
 }
 
-TEST(Packuser, MissingFileIsReportedAndNotCreated) {
+TEST(RosterPackuser, MissingFileIsReportedAndNotCreated) {
   Drive d;
   const auto run = d.roster({"*4"});
   EXPECT_EQ(run.status, 0);
@@ -79,7 +81,7 @@ TEST(Packuser, MissingFileIsReportedAndNotCreated) {
 }
 
 // A torn last record (long enough to count or not) is never cut off.
-TEST(Packuser, TornFileIsLeftAlone) {
+TEST(RosterPackuser, TornFileIsLeftAlone) {
   for (std::size_t tail : {600u, 500u}) {
     Drive d;
     const std::string file = userRecord("ANN", 1) + deletedRecord(2) + userRecord("BOB", 3).substr(0, tail);
@@ -94,7 +96,7 @@ TEST(Packuser, TornFileIsLeftAlone) {
 
 // USER.BAK beside USER.ACT: an earlier run was stopped part-way; neither
 // file may be trusted to be the only copy.
-TEST(Packuser, StaleBackupBesideUserFileLeavesBoth) {
+TEST(RosterPackuser, StaleBackupBesideUserFileLeavesBoth) {
   Drive d;
   const std::string act = userRecord("ANN", 1) + deletedRecord(2);
   const std::string bak = userRecord("ANN", 1) + deletedRecord(2) + userRecord("BOB", 3);
@@ -108,7 +110,7 @@ TEST(Packuser, StaleBackupBesideUserFileLeavesBoth) {
 }
 
 // USER.BAK alone: stopped before the new file was made; it holds everything.
-TEST(Packuser, LoneBackupIsRestoredAndCompacted) {
+TEST(RosterPackuser, LoneBackupIsRestoredAndCompacted) {
   Drive d;
   d.write("USER.BAK", userRecord("ANN", 1) + deletedRecord(2) + userRecord("BOB", 3));
   const auto run = d.roster({"*4"});
@@ -154,7 +156,7 @@ std::string manyUsers(int count, int deletedEvery) {
   return file;
 }
 
-TEST(PackuserDiskFull, WriteFailureKeepsEveryRecord) {
+TEST(RosterPackuserDiskFull, WriteFailureKeepsEveryRecord) {
   SmallDisk disk("512k");
   if (!disk.ok()) GTEST_SKIP() << "no small disk for the disk-full case: " << disk.why();
   Drive d(disk.path());
@@ -168,7 +170,7 @@ TEST(PackuserDiskFull, WriteFailureKeepsEveryRecord) {
   EXPECT_FALSE(d.exists("USER.BAK"));
 }
 
-TEST(PackuserDiskFull, NoRoomAtAllKeepsEveryRecord) {
+TEST(RosterPackuserDiskFull, NoRoomAtAllKeepsEveryRecord) {
   SmallDisk disk("64k");
   if (!disk.ok()) GTEST_SKIP() << "no small disk for the disk-full case: " << disk.why();
   Drive d(disk.path());
@@ -190,7 +192,7 @@ TEST(PackuserDiskFull, NoRoomAtAllKeepsEveryRecord) {
   EXPECT_FALSE(d.exists("USER.BAK"));
 }
 
-TEST(PackuserDiskFull, EnoughRoomCompacts) {
+TEST(RosterPackuserDiskFull, EnoughRoomCompacts) {
   SmallDisk disk("1m");
   if (!disk.ok()) GTEST_SKIP() << "no small disk: " << disk.why();
   Drive d(disk.path());

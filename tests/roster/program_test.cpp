@@ -20,9 +20,9 @@ std::vector<std::string> tailArgs(const std::string& tail) {
   return {tail};
 }
 
-class Refusal : public testing::TestWithParam<std::string> {};
+class RosterRefusal : public testing::TestWithParam<std::string> {};
 
-TEST_P(Refusal, ShowsMessageOnRowTwoAndTouchesNothing) {
+TEST_P(RosterRefusal, ShowsMessageOnRowTwoAndTouchesNothing) {
   Drive d;
   d.write("USER.ACT", threeUsers());
   const auto before = d.snapshot();
@@ -35,7 +35,7 @@ TEST_P(Refusal, ShowsMessageOnRowTwoAndTouchesNothing) {
   EXPECT_EQ(d.snapshot(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tails, Refusal,
+INSTANTIATE_TEST_SUITE_P(Tails, RosterRefusal,
                          testing::Values("", "*", "*0", "*6", "*9", "*-1", "1", "X1", "*5.6", "  *", "* 0",
                                          "4", "*X4"));
 
@@ -43,11 +43,12 @@ struct Selection {
   std::string tail;
   int code;  // function code the tail must select
 };
+void PrintTo(const Selection& s, std::ostream* os) { *os << '"' << s.tail << "\" -> " << s.code; }
 
-class Selects : public testing::TestWithParam<Selection> {};
+class RosterSelects : public testing::TestWithParam<Selection> {};
 
 // Operations not built yet say so and change nothing; 4 compacts.
-TEST_P(Selects, ReachesTheOperation) {
+TEST_P(RosterSelects, ReachesTheOperation) {
   Drive d;
   d.write("USER.ACT", threeUsers());
   const auto run = d.roster({GetParam().tail});
@@ -64,14 +65,14 @@ TEST_P(Selects, ReachesTheOperation) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tails, Selects,
+INSTANTIATE_TEST_SUITE_P(Tails, RosterSelects,
                          testing::Values(Selection{"*1", 1}, Selection{"*2", 2}, Selection{"*3", 3},
                                          Selection{"*4", 4}, Selection{"*5", 5}, Selection{"*4.4", 4},
                                          Selection{"*2.4", 2}, Selection{"*4.6", 5}, Selection{"*2X", 2},
                                          Selection{"*2x", 2}, Selection{"   *4", 4}, Selection{"* 4", 4},
                                          Selection{"*3.5", 4}, Selection{"*4.5", 4}));
 
-TEST(Tail, ArgumentsAreJoinedWithBlanks) {
+TEST(RosterTail, ArgumentsAreJoinedWithBlanks) {
   Drive d;
   d.write("USER.ACT", threeUsers());
   const auto run = d.roster({"*", "4"});
@@ -79,7 +80,7 @@ TEST(Tail, ArgumentsAreJoinedWithBlanks) {
   EXPECT_EQ(d.read("USER.ACT"), userRecord("ANN", 1) + userRecord("BOB", 3)) << run.err;
 }
 
-TEST(Configuration, LeftReadOnlyAndHidden) {
+TEST(RosterConfiguration, LeftReadOnlyAndHidden) {
   Drive d;
   d.write("USER.ACT", threeUsers());
   const auto run = d.roster({"*4"});
@@ -92,7 +93,7 @@ TEST(Configuration, LeftReadOnlyAndHidden) {
   }
 }
 
-TEST(Configuration, ItemsOnOneLineWithCommas) {
+TEST(RosterConfiguration, ItemsOnOneLineWithCommas) {
   Drive d;
   std::string oneLine;
   for (char c : rostertest::configText()) {
@@ -114,12 +115,13 @@ struct BadConfig {
   bool directory;       // a directory stands where the file should be
   const char* says;     // part of the message
 };
+void PrintTo(const BadConfig& c, std::ostream* os) { *os << c.what; }
 
-class BadConfiguration : public testing::TestWithParam<BadConfig> {};
+class RosterBadConfiguration : public testing::TestWithParam<BadConfig> {};
 
 // A configuration that cannot be used stops the run before any screen
 // output and before the user file is touched.
-TEST_P(BadConfiguration, ReportsAndTouchesNoUserFile) {
+TEST_P(RosterBadConfiguration, ReportsAndTouchesNoUserFile) {
   const BadConfig& c = GetParam();
   Drive d;
   std::filesystem::remove(d.file("TARVIK.V4"));
@@ -160,7 +162,7 @@ std::string firstItems(int n) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, BadConfiguration,
+    Cases, RosterBadConfiguration,
     testing::Values(BadConfig{"missing", "", false, "cannot open"},
                     BadConfig{"directory", "", true, "cannot open"},
                     BadConfig{"short", firstItems(27), false, "ends before item 28"},

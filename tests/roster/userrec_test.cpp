@@ -14,7 +14,7 @@ using rostertest::deletedRecord;
 using rostertest::scrambled;
 using rostertest::userRecord;
 
-class UserRec : public testing::Test {
+class RosterUserRec : public testing::Test {
  protected:
   void SetUp() override {
     unsetenv("TARVIK_PWKEY");
@@ -24,7 +24,7 @@ class UserRec : public testing::Test {
   }
 };
 
-TEST_F(UserRec, FieldsAreSplitAtTheirOffsets) {
+TEST_F(RosterUserRec, FieldsAreSplitAtTheirOffsets) {
   UserRecord rec;
   GETREC(userRecord("JOHN SMITH", 7, "ABC"), rec);
   EXPECT_EQ(rec.name, rostertest::pad("JOHN SMITH", 25));
@@ -44,7 +44,7 @@ TEST_F(UserRec, FieldsAreSplitAtTheirOffsets) {
   EXPECT_EQ(rec.recordNumber, "7   ");
 }
 
-TEST_F(UserRec, BuildsTheRecordFieldByField) {
+TEST_F(RosterUserRec, BuildsTheRecordFieldByField) {
   UserRecord rec;
   rec.name = "ANN";
   rec.department = "A VERY LONG DEPARTMENT";  // cut to 10
@@ -71,7 +71,7 @@ TEST_F(UserRec, BuildsTheRecordFieldByField) {
   EXPECT_EQ(buf.substr(1085), "7   ");
 }
 
-TEST_F(UserRec, RecordNumberDigits) {
+TEST_F(RosterUserRec, RecordNumberDigits) {
   const std::pair<std::int16_t, const char*> cases[] = {{1, "1   "}, {9999, "9999"}, {10000, "1000"},
                                                         {32767, "3276"}};
   UserRecord rec;
@@ -82,7 +82,7 @@ TEST_F(UserRec, RecordNumberDigits) {
   }
 }
 
-TEST_F(UserRec, Passwords) {
+TEST_F(RosterUserRec, Passwords) {
   // Three letters: the letters and five blanks, scrambled; read back as typed.
   // Empty: 8 scrambled blanks, read back empty. Eight letters; nine are cut.
   const std::pair<std::string, std::string> cases[] = {
@@ -100,7 +100,7 @@ TEST_F(UserRec, Passwords) {
 
 // With a mask of 0 a scrambled byte can be a blank; the password must still
 // read back whole (unscrambled before trimming).
-TEST_F(UserRec, ScrambledBlankAtTheEndIsNotCut) {
+TEST_F(RosterUserRec, ScrambledBlankAtTheEndIsNotCut) {
   setenv("TARVIK_PWMASK", "0", 1);
   std::string problem;
   ASSERT_TRUE(scrambleStart(problem));
@@ -119,7 +119,7 @@ TEST_F(UserRec, ScrambledBlankAtTheEndIsNotCut) {
   ASSERT_TRUE(scrambleStart(problem));
 }
 
-TEST_F(UserRec, KeyAndMaskComeFromTheSettings) {
+TEST_F(RosterUserRec, KeyAndMaskComeFromTheSettings) {
   setenv("TARVIK_PWKEY", "ABCDEF", 1);
   setenv("TARVIK_PWMASK", "7", 1);
   std::string problem;
@@ -135,7 +135,7 @@ TEST_F(UserRec, KeyAndMaskComeFromTheSettings) {
   EXPECT_EQ(buf.substr(36, 8), expected);
 }
 
-TEST_F(UserRec, DeletedRecordLayout) {
+TEST_F(RosterUserRec, DeletedRecordLayout) {
   std::string buf;
   DELREC(12, buf);
   EXPECT_EQ(buf, deletedRecord(12));
@@ -152,7 +152,7 @@ TEST_F(UserRec, DeletedRecordLayout) {
 
 // Any bytes at all survive GETREC and PUTREC unchanged when the record holds
 // its own number: compaction copies records as they are.
-TEST_F(UserRec, RoundTripKeepsEveryByte) {
+TEST_F(RosterUserRec, RoundTripKeepsEveryByte) {
   std::mt19937 rng(1234);
   UserRecord rec;
   std::string buf;
@@ -170,7 +170,7 @@ TEST_F(UserRec, RoundTripKeepsEveryByte) {
   }
 }
 
-TEST_F(UserRec, ShortBufferReadsAsBlanks) {
+TEST_F(RosterUserRec, ShortBufferReadsAsBlanks) {
   UserRecord rec;
   GETREC("ANN", rec);
   EXPECT_EQ(rec.name, rostertest::pad("ANN", 25));
