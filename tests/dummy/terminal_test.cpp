@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -65,7 +66,10 @@ TEST(DummyTerminal, WarningEndsWithAKeyAndTheTerminalIsRestored) {
   const path c = tmp / "c";
   harness::fs::create_directories(c / "TARVIK");
   const path before = tmp / "stty.before", after = tmp / "stty.after";
-  const std::string run = "cd " + quoted(c.string()) + " && stty -g > " + quoted(before.string()) +
+  const path go = tmp / "go", output = tmp / "output";
+  // The shell waits for `go` so that the pane's output is recorded from the start.
+  const std::string run = "while [ ! -e " + quoted(go.string()) + " ]; do sleep 0.05; done; cd " +
+                          quoted(c.string()) + " && stty -g > " + quoted(before.string()) +
                           "; env -u TARVIK_KEYS -u TARVIK_SCREEN TARVIK_DRIVES=" +
                           quoted("C=" + c.string()) + " DOSPATH=" + quoted("C:\\TARVIK") +
                           " COMSPEC=" + quoted("C:\\DUMMY.COM") + " " +
@@ -73,6 +77,8 @@ TEST(DummyTerminal, WarningEndsWithAKeyAndTheTerminalIsRestored) {
                           quoted(after.string()) + "; echo finished; sleep 30";
   Tmux tmux(tmp.path());
   ASSERT_TRUE(tmux.start("sh -c " + quoted(run)));
+  ASSERT_TRUE(shell(tmux.base() + " pipe-pane -o -t 0 " + quoted("cat >> " + quoted(output.string()))));
+  harness::writeFile(go, "");
   ASSERT_TRUE(tmux.waitFor("Press any key to continue")) << tmux.pane();
 
   // Rows and columns as the terminal shows them.
@@ -96,6 +102,11 @@ TEST(DummyTerminal, WarningEndsWithAKeyAndTheTerminalIsRestored) {
   EXPECT_EQ(capture(tmux.base() + " display-message -p -t 0 '#{alternate_on}'"), "0\n");
   EXPECT_EQ(harness::readFile(after), harness::readFile(before));
   EXPECT_EQ(harness::readFile(c / "TARVIK" / "AUDIT.ACT").size(), 90u);
+  std::string sent;
+  for (int i = 0; i < 100 && (sent = harness::readFile(output)).find("finished") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), '\a'), 3) << "bells sent to the terminal";
 }
 
 }  // namespace
