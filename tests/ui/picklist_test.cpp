@@ -259,3 +259,30 @@ TEST(PickList, PointerStartsBesideTheList) {
 }
 
 }  // namespace
+
+namespace {
+
+// Shapes the list is not meant for still end normally, inside the screen
+// memory (checked under the sanitizers).
+TEST(PickList, OddShapesEndNormally) {
+  struct Shape {
+    std::int16_t top, bottom, left;
+    std::vector<std::string> items;
+  };
+  const Shape shapes[] = {
+      {5, 5, 10, numbered(50)},               // one row
+      {5, 6, 10, numbered(50)},               // two rows
+      {5, 2, 10, numbered(50)},               // bottom above top
+      {5, 14, 10, {"", "", "", ""}},          // empty items
+      {24, 30, 75, numbered(50)},             // running off the screen
+      {-3, 3, -5, numbered(50)},
+  };
+  for (const auto& s : shapes) {
+    SCOPED_TRACE(testing::Message() << s.top << " " << s.bottom << " " << s.left);
+    const Result r = pick(s.items, "{Down}{PgDn}{End}{PgUp}{Home}{Click 6,12}{Press 5,12}{Move 1,1}{Idle 3}{Release}{Enter}",
+                          s.top, s.left, s.bottom, -1);
+    EXPECT_FALSE(r.scriptEnded);
+  }
+}
+
+}  // namespace
