@@ -35,6 +35,7 @@ const char secret[] = "outside-secret";
 struct Tree {
   fs::path base, c, d, outside;
   std::string realBase;
+  bool dirty = true;  // the drives differ from the start tree
 };
 
 void writeFile(const fs::path& p, const std::string& bytes) {
@@ -122,9 +123,16 @@ Tree& tree() {
   static Tree* const made = [] {
     Tree* made = new Tree;
     Tree& t = *made;
-    char templ[] = "/tmp/tarvik-fuzz-path-XXXXXX";
-    if (!mkdtemp(templ)) std::abort();
-    t.base = templ;
+    // In memory when there is a tmpfs for it: the tree is rebuilt often.
+    char inMemory[] = "/dev/shm/tarvik-fuzz-path-XXXXXX";
+    char onDisk[] = "/tmp/tarvik-fuzz-path-XXXXXX";
+    if (mkdtemp(inMemory)) {
+      t.base = inMemory;
+    } else if (mkdtemp(onDisk)) {
+      t.base = onDisk;
+    } else {
+      std::abort();
+    }
     t.c = t.base / "c";
     t.d = t.base / "d";
     t.outside = t.base / "outside";
@@ -149,7 +157,8 @@ Tree& tree() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Tree& t = tree();
-  build(t);
+  if (t.dirty) build(t);
+  t.dirty = false;
   platform::dos::resetForTests();
   std::string problem;
   if (!platform::dosStart(problem)) std::abort();
@@ -186,14 +195,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkPlace(t, "..\\x", true);
     checkPlace(t, other, true);
   }
-  FSETATTR(name, static_cast<std::int16_t>(size & 0x27));
+  // Whatever changed the drives has them built afresh for the next input.
+  if (platform::dos::setAttributes(name, static_cast<std::int16_t>(size & 0x27)) == 0) t.dirty = true;
   FRENAME(name, other, err);
+  t.dirty |= err == 0;
   FCREATE(other, 0, handle, err);
   if (err == 0) FCLOSE(handle);
+  t.dirty |= err == 0;
   FMKNEW(name, 0, handle, err);
   if (err == 0) FCLOSE(handle);
+  t.dirty |= err == 0;
   FDELETE(name, err);
+  t.dirty |= err == 0;
   FDELETE(other, err);
+  t.dirty |= err == 0;
   std::int64_t bytes = 0;
   DISKFREE(name, bytes);
   SETDRIVE(name);
