@@ -100,6 +100,9 @@ bool BUILD() {
     NOTE(textName + " cannot be opened (" + ERRTEXT(err) + "); task 2 stopped, nothing changed");
     return false;
   }
+  // Four characters reach texts 1 to 9999 only; a text past that has no
+  // entry and goes like any other unused text. The counts themselves are
+  // wide, so a larger file neither wraps nor crashes anything.
   const std::int64_t texts = RECCOUNT(oldText, mailTextRecLen);
   const std::int32_t reachable = static_cast<std::int32_t>(std::min<std::int64_t>(texts, pointerMax));
 

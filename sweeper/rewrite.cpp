@@ -26,8 +26,8 @@ struct FileNames {
   std::string scratch;  // where the new file is written before it takes the usual name
 };
 
-// Reads `count` records from the open source (-1: there is none) and puts the
-// survivors; answers 0 or the DOS code of a read that failed.
+// Reads `count` records from the open source (-1: there is none) and writes
+// the survivors; answers 0 or the DOS code of a read that failed.
 using Body = std::function<std::int16_t(std::int16_t source, std::int64_t count, RecordWriter& out)>;
 
 std::string taskText(int task) { return "task " + std::to_string(task); }

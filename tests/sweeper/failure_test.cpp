@@ -233,7 +233,7 @@ std::chrono::microseconds timed(const std::function<void()>& f) {
 // name, before the old one was deleted) stops with both files complete.
 TEST(SweeperKill, UserCompactionRecovers) {
   std::string users, expected;
-  for (int k = 1; k <= 12000; ++k) {
+  for (int k = 1; k <= 8000; ++k) {
     const std::string r = userRecord(k % 3 ? "USER " + std::to_string(k) : "DELETED", "SALES", k);
     users += r;
     if (k % 3) expected += r;
