@@ -108,8 +108,9 @@ TEST_F(DosDrives, EachDriveHasItsOwnDirectory) {
   EXPECT_EQ(FEXISTS("E:FILE.TXT"), -1);  // relative to E's directory
   EXPECT_EQ(FEXISTS("FILE.TXT"), 0);
 
-  SETDIR("\\NOPE", err);
+  SETDIR("E:\\NOPE", err);
   EXPECT_EQ(err, 3);
+  EXPECT_EQ(platform::dos::currentDir(4), "\\WORK");  // unchanged
   SETDRIVE("e:");
   GETDRIVE(drive);
   EXPECT_EQ(drive, "E:rest");
