@@ -81,6 +81,18 @@ TEST(SweeperTail, AcceptedTailsReachTheirTask) {
   }
 }
 
+// Started outside the drive, sweeper begins in \TARVIK of the lowest drive.
+TEST(SweeperTail, StartedElsewhereWorksInTarvik) {
+  Drive d;
+  const std::string ann = userRecord("ANN", "SALES", 2);
+  d.write("USER.ACT", userRecord("DELETED", "", 1) + ann);
+  harness::RunOptions opts = d.options({"*3"});
+  opts.cwd = "/";
+  const harness::Run run = harness::runProgram("sweeper", opts);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(d.read("USER.ACT"), ann);
+}
+
 TEST(SweeperConfig, AttributesAreClearedBeforeAndAfter) {
   Drive d;
   const std::string v4 = d.file("TARVIK.V4").string();
