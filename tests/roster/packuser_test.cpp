@@ -1,6 +1,11 @@
 // Compaction of USER.ACT (function 4), run as the whole program on real files.
+#include <signal.h>
+#include <spawn.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <fcntl.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -15,6 +20,13 @@ namespace {
 using rostertest::deletedRecord;
 using rostertest::Drive;
 using rostertest::userRecord;
+
+std::string manyUsers(int count, int deletedEvery) {
+  std::string file;
+  for (int n = 1; n <= count; ++n)
+    file += n % deletedEvery == 0 ? deletedRecord(n) : userRecord("USER " + std::to_string(n), n);
+  return file;
+}
 
 TEST(RosterPackuser, DropsDeletedRecordsKeepingOldNumbers) {
   Drive d;
@@ -120,6 +132,61 @@ TEST(RosterPackuser, LoneBackupIsRestoredAndCompacted) {
   EXPECT_FALSE(d.exists("USER.BAK"));
 }
 
+std::string withoutNumbers(std::string file) {
+  for (std::size_t at = 1085; at + 4 <= file.size(); at += 1089) file.replace(at, 4, "    ");
+  return file;
+}
+
+// Killed at any moment, the run leaves every record recoverable: USER.BAK
+// holds them all, or USER.ACT is the old or the compacted file; the next
+// run restores or leaves alone accordingly.
+TEST(RosterPackuser, KilledAnywhereLosesNothing) {
+  const std::string original = manyUsers(4000, 10);
+  std::string compacted;
+  for (int n = 1; n <= 4000; ++n)
+    if (n % 10 != 0) compacted += userRecord("USER " + std::to_string(n), n);
+  for (int delayUs : {0, 500, 1000, 1500, 2000, 2500, 3000, 4000, 6000, 12000}) {
+    SCOPED_TRACE("killed after " + std::to_string(delayUs) + " us");
+    Drive d;
+    d.write("USER.ACT", original);
+    std::string drives = "TARVIK_DRIVES=C=" + d.dir().parent_path().string();
+    std::string keys = "TARVIK_KEYS=", screen = "TARVIK_SCREEN=" + (d.dir() / "SCREEN").string();
+    std::string path = harness::binary("roster").string(), tail = "*4";
+    char* envp[] = {drives.data(), keys.data(), screen.data(), nullptr};
+    char* argv[] = {path.data(), tail.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, d.dir().c_str());
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    usleep(static_cast<useconds_t>(delayUs));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+
+    const bool bak = d.exists("USER.BAK"), act = d.exists("USER.ACT");
+    if (bak) {
+      EXPECT_TRUE(d.read("USER.BAK") == original) << "USER.BAK is not the old file";
+    } else {
+      ASSERT_TRUE(act);
+      const std::string now = d.read("USER.ACT");
+      EXPECT_TRUE(now == original || now == compacted) << now.size();
+    }
+    const auto again = d.roster({"*4"});
+    if (bak && act) {
+      EXPECT_TRUE(d.read("USER.BAK") == original) << "USER.BAK is not the old file";
+      EXPECT_NE(again.err.find("left as they are"), std::string::npos) << again.err;
+    } else {
+      // A run that had finished before the kill leaves the next one to
+      // renumber; the records themselves must all be there.
+      EXPECT_TRUE(withoutNumbers(d.read("USER.ACT")) == withoutNumbers(compacted)) << "not compacted: " << d.read("USER.ACT").size() << " bytes; " << again.err;
+      EXPECT_FALSE(d.exists("USER.BAK"));
+    }
+  }
+}
+
 // A small file system of its own, for the disk-full cases. Needs root and
 // the right to mount.
 class SmallDisk {
@@ -149,12 +216,6 @@ class SmallDisk {
   std::string why_;
 };
 
-std::string manyUsers(int count, int deletedEvery) {
-  std::string file;
-  for (int n = 1; n <= count; ++n)
-    file += n % deletedEvery == 0 ? deletedRecord(n) : userRecord("USER " + std::to_string(n), n);
-  return file;
-}
 
 TEST(RosterPackuserDiskFull, WriteFailureKeepsEveryRecord) {
   SmallDisk disk("512k");
