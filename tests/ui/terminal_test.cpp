@@ -72,13 +72,14 @@ TEST(UiDemoInTerminal, ListScrollsAndEnterReturnsTheLine) {
   EXPECT_EQ(tmux.screen().find("Line 05"), std::string::npos);
 
   tmux.run("send-keys -t demo x");
-  std::string dead;
-  for (int i = 0; i < 200 && dead != "1\n"; ++i) {
+  // The pane may read as dead (its terminal closed) a moment before tmux
+  // has the exit status.
+  std::string end;
+  for (int i = 0; i < 200 && end != "1:0\n"; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    dead = tmux.format("#{pane_dead}");
+    end = tmux.format("#{pane_dead}:#{pane_dead_status}");
   }
-  ASSERT_EQ(dead, "1\n");
-  EXPECT_EQ(tmux.format("#{pane_dead_status}"), "0\n");
+  EXPECT_EQ(end, "1:0\n");
 }
 
 }  // namespace
