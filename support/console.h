@@ -11,6 +11,11 @@ void conLocate(std::int16_t row, std::int16_t col);
 // and scrolling at the bottom; newline moves to column 1 of the next row.
 void conPrint(const std::string& text, bool newline);
 void conBeep();
+// Around an outside program that uses the terminal (BLOCK): conRelease gives
+// the terminal back as the program found it, conReclaim takes it again and
+// shows page 0 once more. Headless runs: nothing.
+void conRelease();
+void conReclaim();
 
 void cursorVisible(bool visible);
 // Cursor shape as start and end scan lines (6,7 underline; 0,7 block).

@@ -364,6 +364,14 @@ void beep() {
   if (machine().front) machine().front->beep();
 }
 
+void releaseScreen() {
+  if (machine().front) machine().front->release();
+}
+
+void reclaimScreen() {
+  if (machine().front) machine().front->reclaim();
+}
+
 // --- end of a run --------------------------------------------------------
 
 bool writeScreenFile(const std::string& file, std::string& problem) {

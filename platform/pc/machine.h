@@ -26,6 +26,9 @@ class FrontEnd {
   // to date first (a pause the user sees).
   virtual void waitUntil(std::uint64_t target, bool show) = 0;
   virtual void videoWritten() {}
+  // An outside program gets the terminal, and gives it back.
+  virtual void release() {}
+  virtual void reclaim() {}
   virtual void beep() = 0;
   // The end of the run (exit handler): screen file, or terminal given back.
   virtual void finish() = 0;

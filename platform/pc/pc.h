@@ -84,4 +84,9 @@ std::string timeText();  // HH:MM:SS
 // The speaker.
 void beep();
 
+// An outside program runs on the terminal in between: the terminal is
+// given back as it was, then taken again and repainted.
+void releaseScreen();
+void reclaimScreen();
+
 }  // namespace platform::pc

@@ -65,6 +65,7 @@ class Terminal final : public FrontEnd {
     leave_ += renderer_.caps().showCursor;
     if (renderer_.caps().cursorStyles) leave_ += renderer_.caps().resetCursorStyle;
     leave_ += renderer_.caps().leaveScreen;
+    enter_ = renderer_.caps().enterScreen + "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
     out_.resize(1 << 18);
   }
   ~Terminal() override {
@@ -127,6 +128,20 @@ class Terminal final : public FrontEnd {
     writeAll(fd_, "\a", 1);
   }
 
+  void release() override {
+    flush();
+    reclaim_ = active_;
+    restore(false);
+  }
+
+  void reclaim() override {
+    if (reclaim_) {
+      reclaim_ = false;
+      activate();
+      flush();
+    }
+  }
+
   void finish() override {
     if (!machine().screenFile.empty()) {
       std::string problem;
@@ -181,7 +196,8 @@ class Terminal final : public FrontEnd {
   void activate() {
     if (active_) return;
     if (tcgetattr(fd_, &saved_) != 0) return;
-    termios raw = saved_;
+    termios& raw = raw_;
+    raw = saved_;
     raw.c_iflag &= static_cast<tcflag_t>(~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON));
     raw.c_oflag &= static_cast<tcflag_t>(~OPOST);
     raw.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHONL | ICANON | ISIG | IEXTEN));
@@ -190,9 +206,7 @@ class Terminal final : public FrontEnd {
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
     tcsetattr(fd_, TCSADRAIN, &raw);
-    std::string enter = renderer_.caps().enterScreen;
-    enter += "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
-    writeAll(fd_, enter.data(), enter.size());
+    writeAll(fd_, enter_.data(), enter_.size());
     active_ = true;
     live = this;
     resized = 0;
@@ -203,8 +217,11 @@ class Terminal final : public FrontEnd {
   void flush() {
     if (!active_) return;
     if (resumed) {
+      // Back from a stop: the shell may have reset the modes meanwhile.
       resumed = 0;
-      activate();
+      tcsetattr(fd_, TCSADRAIN, &raw_);
+      writeAll(fd_, enter_.data(), enter_.size());
+      querySize();
       renderer_.invalidate();
     }
     if (resized) {
@@ -264,10 +281,10 @@ class Terminal final : public FrontEnd {
   Renderer renderer_;
   std::uint64_t start_;
   std::uint64_t lastFlush_ = 0, firstDraw_ = 0, debt_ = 0;
-  bool active_ = false, drawn_ = false, printed_ = false;
-  termios saved_{};
+  bool active_ = false, drawn_ = false, printed_ = false, reclaim_ = false;
+  termios saved_{}, raw_{};
   int rows_ = 25, cols_ = 80;
-  std::string leave_;
+  std::string enter_, leave_;
   std::vector<char> out_;
   KeyDecoder decoder_;
   std::deque<InputEvent> queue_;

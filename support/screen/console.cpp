@@ -87,6 +87,9 @@ void conPrint(const std::string& text, bool newline) {
 
 void conBeep() { pc::beep(); }
 
+void conRelease() { pc::releaseScreen(); }
+void conReclaim() { pc::reclaimScreen(); }
+
 void cursorVisible(bool visible) {
   std::uint16_t shape = pc::bios().cursorShape;
   shape = visible ? static_cast<std::uint16_t>(shape & ~0x2000) : static_cast<std::uint16_t>(shape | 0x2000);
