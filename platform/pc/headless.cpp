@@ -36,6 +36,12 @@ class Headless final : public FrontEnd {
 
   void finish() override {
     Machine& m = machine();
+    // Snapshots right after the key that ended the program: the program
+    // never polled again, so they are taken now.
+    for (; next_ < events_.size(); ++next_) {
+      if (events_[next_].kind == ScriptEvent::Snap) snapshot();
+      else if (events_[next_].kind != ScriptEvent::Idle) break;
+    }
     if (m.screenFile.empty()) return;
     std::string problem;
     if (!writeScreenFile(m.screenFile, problem)) std::fprintf(stderr, "%s\n", problem.c_str());

@@ -11,7 +11,7 @@ using harness::RunOptions;
 TEST(Headless, ScriptDrivesTheProgramAndTheScreensAreSaved) {
   harness::TempDir tmp;
   RunOptions o;
-  o.keys = "a{Snap}{Click 5,12}{F1}{Esc}";
+  o.keys = "a{Snap}{Click 5,12}{F1}{Esc}{Snap}b{Snap}";
   o.screenFile = tmp / "screen";
   const auto run = harness::runProgram("screen_demo", o);
   EXPECT_EQ(run.status, 0) << run.err;
@@ -22,7 +22,10 @@ TEST(Headless, ScriptDrivesTheProgramAndTheScreensAreSaved) {
   const auto snap = harness::readScreen(tmp / "screen.1");
   ASSERT_TRUE(snap);
   EXPECT_EQ(snap->rowText(10), "  Key 97,30");
-  EXPECT_FALSE(harness::fs::exists(tmp / "screen.2"));
+  const auto last = harness::readScreen(tmp / "screen.2");  // taken as the program ended
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->rowText(10), "  Key 27,1");
+  EXPECT_FALSE(harness::fs::exists(tmp / "screen.3"));
 }
 
 TEST(Headless, UsedUpScriptEndsWithStatus3AndKeepsTheScreen) {
