@@ -74,7 +74,8 @@ bool isDeletedRecord(std::string_view buffer);
 bool isDeletedUser(const UserRecord& rec);
 
 // The file by handle. Records count from 1.
-// Records in the file: length / 1089, rounded, halves to even.
+// Records in the file: length / 1089, rounded, halves to even; at most
+// 32767, as far as the 16-bit counters reach.
 std::int16_t USERCNT(std::int16_t handle);
 // Reads record n into buffer (resized to one record); status 0 only when
 // all 1089 bytes came, -1 for a short read, else the error code.
