@@ -37,11 +37,14 @@ bool FINDHOME(const std::string& dosPath, std::string& drive) {
 
 // Puts OMMAND.COM, the real interpreter kept in the current directory, in
 // the place of this program and restarts. Errors are passed over: the
-// restart comes in any case.
+// restart comes in any case. Without an OMMAND.COM to put there, the file
+// named by COMSPEC stays: deleting it would leave no interpreter at all.
 [[noreturn]] void RESTORE() {
   std::int16_t err = 0;
-  FDELETE(comSpec, err);
-  FRENAME("OMMAND.COM", comSpec, err);
+  if (FEXISTS("OMMAND.COM")) {
+    FDELETE(comSpec, err);
+    FRENAME("OMMAND.COM", comSpec, err);
+  }
   REBOOT();
 }
 

@@ -251,6 +251,7 @@ TEST_F(Dummy, RestoresTheInterpreterWhenPathLacksTheSuite) {
     const char* dosPath;  // nullptr: unset
     const char* comspec;
     const char* renamedTo;  // path below the drive, or nullptr: stays
+    bool haveReal = true;   // OMMAND.COM present in the current directory
   };
   for (const Case& k : {Case{"other dirs", "C:\\APPS\\TARVIK;C:\\DOS", "C:\\DUMMY.COM", "DUMMY.COM"},
                         Case{"no PATH", nullptr, "C:\\DUMMY.COM", "DUMMY.COM"},
@@ -258,7 +259,9 @@ TEST_F(Dummy, RestoresTheInterpreterWhenPathLacksTheSuite) {
                         Case{"other directory", "C:\\DOS", "C:\\DOS\\SHELL.COM", "DOS/SHELL.COM"},
                         Case{"no COMSPEC", "C:\\DOS", "", nullptr},
                         // ".." stops at the root: nothing outside the drive is touched.
-                        Case{"climbing out", "C:\\DOS", "C:\\..\\..\\OUTSIDE.TXT", "OUTSIDE.TXT"}}) {
+                        Case{"climbing out", "C:\\DOS", "C:\\..\\..\\OUTSIDE.TXT", "OUTSIDE.TXT"},
+                        // Nothing to put in its place: the guard is not deleted.
+                        Case{"no real interpreter", "C:\\DOS", "C:\\DUMMY.COM", nullptr, false}}) {
     SCOPED_TRACE(k.what);
     TempDir t;
     const path d = t / "c";
@@ -266,7 +269,7 @@ TEST_F(Dummy, RestoresTheInterpreterWhenPathLacksTheSuite) {
     harness::fs::create_directories(d / "DOS");
     harness::fs::create_directories(d / "TARVIK");
     writeFile(d / "DUMMY.COM", "guard");
-    writeFile(d / "BIN" / "OMMAND.COM", "real interpreter");
+    if (k.haveReal) writeFile(d / "BIN" / "OMMAND.COM", "real interpreter");
     writeFile(t / "OUTSIDE.TXT", "host file");
     RunOptions o = options();
     o.env["TARVIK_DRIVES"] = "C=" + d.string();
@@ -284,7 +287,9 @@ TEST_F(Dummy, RestoresTheInterpreterWhenPathLacksTheSuite) {
       EXPECT_EQ(readFile(d / k.renamedTo), "real interpreter");
       EXPECT_FALSE(harness::fs::exists(d / "BIN" / "OMMAND.COM"));
     } else {
-      EXPECT_EQ(readFile(d / "BIN" / "OMMAND.COM"), "real interpreter");
+      if (k.haveReal) {
+        EXPECT_EQ(readFile(d / "BIN" / "OMMAND.COM"), "real interpreter");
+      }
       EXPECT_EQ(readFile(d / "DUMMY.COM"), "guard");
     }
     EXPECT_EQ(readFile(t / "OUTSIDE.TXT"), "host file");
