@@ -69,6 +69,8 @@ void showRefusal() {
 void REBOOT() {
   conColor(7, 0);
   conCls();
+  // Give the terminal back first, so the line lands in the normal buffer.
+  conRelease();
   std::fprintf(stderr, "System restart requested.\n");
   std::fflush(stderr);
   programEnd(0);
