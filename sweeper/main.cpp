@@ -15,11 +15,12 @@ namespace {
 
 std::string homeDrive = " ";
 SystemConfig config;
-std::int16_t textAttr = 0;
+std::int16_t textAttr = 0;  // texts in the scrubbing window
 
 // The tail as DOS hands it over: leading blanks removed, a to z in upper case.
 std::string dosTail(std::string tail) {
-  tail.erase(0, tail.find_first_not_of(' ') == std::string::npos ? tail.size() : tail.find_first_not_of(' '));
+  const std::size_t first = tail.find_first_not_of(' ');
+  tail.erase(0, first == std::string::npos ? tail.size() : first);
   for (char& c : tail) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
