@@ -11,54 +11,17 @@
 #include <thread>
 
 #include "tests/common/harness.h"
+#include "tests/common/tmux.h"
 
 namespace {
 
 using harness::fs::path;
 
-std::string quoted(const std::string& s) {
-  std::string out = "'";
-  for (char ch : s) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return out + "'";
-}
-
-std::string capture(const std::string& cmd) {
-  std::string out;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf{};
-  std::size_t n = 0;
-  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-  ::pclose(p);
-  return out;
-}
-
-bool shell(const std::string& cmd) { return std::system(cmd.c_str()) == 0; }
-
-bool haveTmux() { return shell("tmux -V >/dev/null 2>&1"); }
-
-class Tmux {
- public:
-  explicit Tmux(const path& dir) : socket_((dir / "tmux.sock").string()) {}
-  ~Tmux() { shell(base() + " kill-server >/dev/null 2>&1"); }
-  std::string base() const { return "tmux -S " + quoted(socket_); }
-  bool start(const std::string& shellCommand) {
-    return shell(base() + " -f /dev/null new-session -d -x 80 -y 25 " + quoted(shellCommand));
-  }
-  std::string pane() const { return capture(base() + " capture-pane -p -t 0 2>/dev/null"); }
-  void keys(const std::string& k) const { shell(base() + " send-keys -t 0 " + k); }
-  // Waits up to ten seconds for the pane to show `text`.
-  bool waitFor(const std::string& text) const {
-    for (int i = 0; i < 200; ++i) {
-      if (pane().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-
- private:
-  std::string socket_;
-};
+using harness::capture;
+using harness::haveTmux;
+using harness::shell;
+using harness::Tmux;
+const auto& quoted = harness::shellQuote;
 
 TEST(DummyTerminal, WarningEndsWithAKeyAndTheTerminalIsRestored) {
   if (!haveTmux()) GTEST_SKIP() << "tmux not installed";
@@ -82,13 +45,7 @@ TEST(DummyTerminal, WarningEndsWithAKeyAndTheTerminalIsRestored) {
   ASSERT_TRUE(tmux.waitFor("Press any key to continue")) << tmux.pane();
 
   // Rows and columns as the terminal shows them.
-  std::string screen = tmux.pane();
-  std::vector<std::string> lines;
-  for (std::size_t pos = 0, nl; pos < screen.size(); pos = nl + 1) {
-    nl = screen.find('\n', pos);
-    if (nl == std::string::npos) nl = screen.size();
-    lines.push_back(screen.substr(pos, nl - pos));
-  }
+  const std::vector<std::string> lines = harness::lines(tmux.pane());
   ASSERT_GE(lines.size(), 25u);
   EXPECT_EQ(lines[5], std::string(23, ' ') + "   WARNING  WARNING  WARNING");
   EXPECT_EQ(lines[9], std::string(23, ' ') + "This is a Tarvik protected area!");

@@ -10,65 +10,15 @@
 #include <vector>
 
 #include "tests/common/harness.h"
+#include "tests/common/tmux.h"
 
 namespace {
 
-std::string quoted(const std::string& s) {
-  std::string out = "'";
-  for (char ch : s) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return out + "'";
-}
-
-std::string capture(const std::string& cmd) {
-  std::string out;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf{};
-  std::size_t n = 0;
-  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-  ::pclose(p);
-  return out;
-}
-
-bool shell(const std::string& cmd) { return std::system(cmd.c_str()) == 0; }
-
-class Tmux {
- public:
-  explicit Tmux(const harness::fs::path& dir) : socket_((dir / "tmux.sock").string()) {}
-  ~Tmux() { shell(base() + " kill-server >/dev/null 2>&1"); }
-  std::string base() const { return "tmux -S " + quoted(socket_); }
-  bool start(const std::string& command, int cols = 80, int rows = 25) {
-    return shell(base() + " -f /dev/null new-session -d -x " + std::to_string(cols) + " -y " +
-                 std::to_string(rows) + " " + quoted(command));
-  }
-  std::string pane(bool escapes = false) const {
-    return capture(base() + " capture-pane -p " + (escapes ? "-e " : "") + "-t 0 2>/dev/null");
-  }
-  std::string show(const std::string& format) const {
-    return capture(base() + " display-message -p -t 0 " + quoted(format));
-  }
-  void keys(const std::string& k) const { shell(base() + " send-keys -t 0 " + k); }
-  bool waitFor(const std::string& text) const {
-    for (int i = 0; i < 200; ++i) {
-      if (pane().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-
- private:
-  std::string socket_;
-};
-
-std::vector<std::string> lines(const std::string& s) {
-  std::vector<std::string> out;
-  for (std::size_t pos = 0, nl; pos < s.size(); pos = nl + 1) {
-    nl = s.find('\n', pos);
-    if (nl == std::string::npos) nl = s.size();
-    out.push_back(s.substr(pos, nl - pos));
-  }
-  return out;
-}
+using harness::capture;
+using harness::lines;
+using harness::shell;
+using harness::Tmux;
+const auto& quoted = harness::shellQuote;
 
 std::string script(const harness::TempDir& tmp, const std::string& env = "") {
   const auto before = tmp / "stty.before", after = tmp / "stty.after";
