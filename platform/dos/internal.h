@@ -77,6 +77,9 @@ struct Place {
 // here: exists is false and the caller decides.
 std::int16_t locate(const std::string& dosName, Place& place, bool followLast = true);
 
+// The components of a host path, without empty ones and ".".
+std::vector<std::string> hostParts(const std::string& path);
+
 // Host path for /proc-based access to an O_PATH descriptor.
 std::string procPath(int fd);
 

@@ -26,19 +26,6 @@ bool sameCaseless(const std::string& a, const std::string& b) {
   return true;
 }
 
-std::vector<std::string> hostParts(const std::string& path) {
-  std::vector<std::string> parts;
-  std::string part;
-  for (std::size_t i = 0; i <= path.size(); ++i) {
-    if (i == path.size() || path[i] == '/') {
-      if (!part.empty() && part != ".") parts.push_back(part);
-      part.clear();
-    } else {
-      part += path[i];
-    }
-  }
-  return parts;
-}
 
 // Looks name up in dir: the exact name first, then (caseless) every entry
 // that matches regardless of case, the first in byte order when several do.
@@ -218,6 +205,20 @@ class Walker {
 };
 
 }  // namespace
+
+std::vector<std::string> hostParts(const std::string& path) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '/') {
+      if (!part.empty() && part != ".") parts.push_back(part);
+      part.clear();
+    } else {
+      part += path[i];
+    }
+  }
+  return parts;
+}
 
 std::int16_t locate(const std::string& dosName, Place& place, bool followLast) {
   ensureStarted();

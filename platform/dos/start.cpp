@@ -13,20 +13,6 @@
 namespace platform::dos {
 namespace {
 
-std::vector<std::string> splitHost(const std::string& path) {
-  std::vector<std::string> parts;
-  std::string part;
-  for (std::size_t i = 0; i <= path.size(); ++i) {
-    if (i == path.size() || path[i] == '/') {
-      if (!part.empty() && part != ".") parts.push_back(part);
-      part.clear();
-    } else {
-      part += path[i];
-    }
-  }
-  return parts;
-}
-
 std::string realPath(const std::string& path) {
   char buffer[PATH_MAX];
   return ::realpath(path.c_str(), buffer) ? std::string(buffer) : std::string();
@@ -35,7 +21,7 @@ std::string realPath(const std::string& path) {
 // mkdir -p, private to the user as data directories should be.
 void makeDirs(const std::string& path) {
   std::string sofar;
-  for (const std::string& part : splitHost(path)) {
+  for (const std::string& part : hostParts(path)) {
     sofar += "/" + part;
     if (::mkdir(sofar.c_str(), 0700) != 0 && errno != EEXIST) return;
   }
@@ -113,13 +99,13 @@ bool defaultDrive(std::array<Drive, 26>& drives, std::string& problem) {
 void startPlace(State& s) {
   char buffer[PATH_MAX];
   const std::string cwd = ::getcwd(buffer, sizeof buffer) ? realPath(buffer) : "";
-  const std::vector<std::string> cwdParts = splitHost(cwd);
+  const std::vector<std::string> cwdParts = hostParts(cwd);
   int best = -1;
   std::size_t bestDepth = 0;
   for (int i = 0; i < 26 && !cwd.empty(); ++i) {
     const Drive& d = s.drives[static_cast<std::size_t>(i)];
     if (!d.mapped || d.realRoot.empty()) continue;
-    const std::vector<std::string> rootParts = splitHost(d.realRoot);
+    const std::vector<std::string> rootParts = hostParts(d.realRoot);
     if (rootParts.size() > cwdParts.size()) continue;
     bool inside = true;
     for (std::size_t k = 0; k < rootParts.size() && inside; ++k) inside = rootParts[k] == cwdParts[k];
