@@ -1,13 +1,12 @@
 // A drive in a temporary directory with the suite's \TARVIK, and user
 // records built by hand (independently of the code under test).
 #pragma once
-#include <sys/xattr.h>
-
 #include <cstdint>
 #include <map>
 #include <string>
 
 #include "tests/common/harness.h"
+#include "tests/common/suite.h"
 
 namespace rostertest {
 
@@ -24,10 +23,7 @@ inline std::string scrambled(std::string clear) {
   return clear;
 }
 
-inline std::string pad(std::string s, std::size_t width) {
-  s.resize(width, ' ');
-  return s;
-}
+using harness::pad;
 
 // A well-formed record for user `name` holding `number` in its last field.
 inline std::string userRecord(const std::string& name, int number, const std::string& password = "SECRET") {
@@ -47,51 +43,18 @@ inline std::string deletedRecord(int number) {
 
 inline std::string configText() {
   // One item per line, texts quoted; 28 items.
-  const char* items[] = {"15", "1", "7", "1", "14", "7", "1", "0", "0", "7", "15", "0", "0", "7",
-                         "1", "1", "0", "\"TEXT, ONE\"", "0", "\"A\"", "\"B\"", "0", "\"C\"", "0",
-                         "\"D\"", "\"E\"", "\"F\"", "1"};
-  std::string s;
-  for (const char* item : items) s += std::string(item) + "\r\n";
-  return s;
+  return harness::configLines({"15", "1", "7", "1", "14", "7", "1", "0", "0", "7", "15", "0", "0", "7",
+                               "1", "1", "0", "\"TEXT, ONE\"", "0", "\"A\"", "\"B\"", "0", "\"C\"", "0",
+                               "\"D\"", "\"E\"", "\"F\"", "1"});
 }
 
 // A temporary drive C: holding \TARVIK with TARVIK.V4 (and what a test adds).
-class Drive {
+class Drive : public harness::SuiteDrive {
  public:
-  explicit Drive(const fs::path& root = {}) : root_(root.empty() ? temp_.path() : root) {
-    fs::create_directories(dir());
-    harness::writeFile(dir() / "TARVIK.V4", configText());
-  }
-  fs::path dir() const { return root_ / "TARVIK"; }
-  fs::path file(const std::string& name) const { return dir() / name; }
-  void write(const std::string& name, const std::string& bytes) const { harness::writeFile(file(name), bytes); }
-  std::string read(const std::string& name) const { return harness::readFile(file(name)); }
-  bool exists(const std::string& name) const { return fs::exists(file(name)); }
-
+  explicit Drive(const fs::path& root = {}) : SuiteDrive(configText(), root) {}
   harness::Run roster(const std::vector<std::string>& args) const {
-    harness::RunOptions opts;
-    opts.args = args;
-    opts.env["TARVIK_DRIVES"] = "C=" + root_.string();
-    opts.cwd = dir();
-    return harness::runProgram("roster", opts);
+    return harness::runProgram("roster", options(args));
   }
-
-  // Every file under the drive: contents, mode and DOS attributes.
-  std::map<std::string, std::string> snapshot() const {
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::recursive_directory_iterator(root_)) {
-      std::string state = std::to_string(static_cast<int>(e.status().permissions())) + "|";
-      char attr[64] = {};
-      if (getxattr(e.path().c_str(), "user.DOSATTRIB", attr, sizeof attr - 1) > 0) state += attr;
-      if (e.is_regular_file()) state += "|" + harness::readFile(e.path());
-      files[fs::relative(e.path(), root_).string()] = state;
-    }
-    return files;
-  }
-
- private:
-  harness::TempDir temp_;
-  fs::path root_;
 };
 
 }  // namespace rostertest

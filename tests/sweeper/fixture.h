@@ -1,8 +1,6 @@
 // A drive in a temporary directory with \TARVIK and \TARVIK\MAIL, records
 // of the files SWEEPER compacts built by hand, and runs of `sweeper`.
 #pragma once
-#include <sys/xattr.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "tests/common/harness.h"
+#include "tests/common/suite.h"
 
 namespace sweepertest {
 
@@ -19,10 +18,7 @@ namespace fs = std::filesystem;
 constexpr std::size_t userLen = 1089, employeeLen = 50, accountLen = 50, auditLen = 90;
 constexpr std::size_t indexLen = 31, textLen = 1243;
 
-inline std::string pad(std::string s, std::size_t width) {
-  s.resize(width, ' ');
-  return s;
-}
+using harness::pad;
 
 // Bytes that tell records apart: every record of a test differs from the others.
 inline std::string filler(std::size_t n, int seed) {
@@ -57,52 +53,19 @@ inline std::string joined(const std::vector<std::string>& records) {
 }
 
 inline std::string configText() {
-  const char* items[] = {"15", "1", "7", "1", "14", "7", "1", "0", "14", "1", "15", "0", "0", "7",
-                         "1", "1", "0", "\"TEXT, ONE\"", "0", "\"A\"", "\"B\"", "0", "\"C\"", "0",
-                         "\"D\"", "\"E\"", "\"F\"", "1"};
-  std::string s;
-  for (const char* item : items) s += std::string(item) + "\r\n";
-  return s;
+  return harness::configLines({"15", "1", "7", "1", "14", "7", "1", "0", "14", "1", "15", "0", "0", "7",
+                               "1", "1", "0", "\"TEXT, ONE\"", "0", "\"A\"", "\"B\"", "0", "\"C\"", "0",
+                               "\"D\"", "\"E\"", "\"F\"", "1"});
 }
 
 // A temporary drive C: with \TARVIK (holding TARVIK.V4) and \TARVIK\MAIL.
-class Drive {
+class Drive : public harness::SuiteDrive {
  public:
-  explicit Drive(const fs::path& root = {}) : root_(root.empty() ? temp_.path() : root) {
-    fs::create_directories(dir() / "MAIL");
-    harness::writeFile(dir() / "TARVIK.V4", configText());
-  }
-  const fs::path& root() const { return root_; }
-  fs::path dir() const { return root_ / "TARVIK"; }
-  fs::path file(const std::string& name) const { return dir() / name; }
-  void write(const std::string& name, const std::string& bytes) const { harness::writeFile(file(name), bytes); }
-  std::string read(const std::string& name) const { return harness::readFile(file(name)); }
-  bool exists(const std::string& name) const { return fs::exists(file(name)); }
-
-  harness::RunOptions options(const std::vector<std::string>& args) const {
-    harness::RunOptions opts;
-    opts.args = args;
-    opts.env["TARVIK_DRIVES"] = "C=" + root_.string();
-    opts.cwd = dir();
-    return opts;
-  }
+  explicit Drive(const fs::path& root = {}) : SuiteDrive(configText(), root, {"MAIL"}) {}
   harness::Run sweeper(const std::vector<std::string>& args) const {
     return harness::runProgram("sweeper", options(args));
   }
   harness::Run task(int n) const { return sweeper({"*" + std::to_string(n)}); }
-
-  // Every file and directory under the drive: contents, mode and DOS attributes.
-  std::map<std::string, std::string> snapshot() const {
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::recursive_directory_iterator(root_)) {
-      std::string state = std::to_string(static_cast<int>(e.status().permissions())) + "|";
-      char attr[64] = {};
-      if (getxattr(e.path().c_str(), "user.DOSATTRIB", attr, sizeof attr - 1) > 0) state += attr;
-      if (e.is_regular_file()) state += "|" + harness::readFile(e.path());
-      files[fs::relative(e.path(), root_).string()] = state;
-    }
-    return files;
-  }
   // The names of the files in \TARVIK (or \TARVIK\MAIL), sorted.
   std::vector<std::string> names(const std::string& sub = "") const {
     std::vector<std::string> out;
@@ -112,10 +75,6 @@ class Drive {
     std::sort(out.begin(), out.end());
     return out;
   }
-
- private:
-  harness::TempDir temp_;
-  fs::path root_;
 };
 
 }  // namespace sweepertest
