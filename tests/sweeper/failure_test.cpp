@@ -298,10 +298,13 @@ TEST(SweeperKill, MailCompactionLosesNothing) {
       EXPECT_TRUE(has("MAIL.DAT", expDat));
       EXPECT_EQ(d.names("MAIL"), (std::vector<std::string>{"MAIL.DAT", "MAIL.NDX"}));
     } else {
-      // Killed among the renames: the old mail is whole under the old or the
-      // temporary names, and nothing was deleted.
-      EXPECT_TRUE(has("MAIL.NDX", ndx) || has("MAIL.$$$", ndx)) << run.err;
-      EXPECT_TRUE(has("MAIL.DAT", dat) || has("MAIL.OLD", dat)) << run.err;
+      // Killed among the renames and deletes at the end: either the old mail
+      // is whole under the old or the temporary names, or the new mail is
+      // whole under the usual names and only an old file is left over.
+      const bool oldWhole = (has("MAIL.NDX", ndx) || has("MAIL.$$$", ndx)) &&
+                            (has("MAIL.DAT", dat) || has("MAIL.OLD", dat));
+      const bool newWhole = has("MAIL.NDX", expNdx) && has("MAIL.DAT", expDat);
+      EXPECT_TRUE(oldWhole || newWhole) << run.err;
     }
   }
 }
