@@ -13,15 +13,17 @@
 
 namespace {
 
-
 TEST(UiDemoInTerminal, ListScrollsAndEnterReturnsTheLine) {
   if (!harness::haveTmux()) GTEST_SKIP() << "tmux is not installed";
   harness::TempDir dir;
   harness::Tmux tmux(dir.path());
+  // A shell reports the exit status: tmux itself does not always reap a
+  // program that ends under the leak checker.
   const std::string command = "env -u TARVIK_KEYS -u TARVIK_SCREEN TERM=xterm-256color LANG=C.UTF-8 TARVIK_DRIVES=C=" +
-                              dir.path().string() + " " + harness::binary("ui_demo").string();
-  ASSERT_TRUE(tmux.start(command));
-  tmux.command("set-option -t 0 remain-on-exit on");
+                              harness::shellQuote(dir.path().string()) + " " +
+                              harness::shellQuote(harness::binary("ui_demo").string()) +
+                              "; echo \"status=$?\"; sleep 30";
+  ASSERT_TRUE(tmux.start("sh -c " + harness::shellQuote(command)));
   ASSERT_TRUE(tmux.waitFor("Line 10")) << tmux.pane();
   EXPECT_EQ(tmux.pane().find("Line 11"), std::string::npos);
 
@@ -35,14 +37,7 @@ TEST(UiDemoInTerminal, ListScrollsAndEnterReturnsTheLine) {
   EXPECT_EQ(tmux.pane().find("Line 05"), std::string::npos);
 
   tmux.keys("x");
-  // The pane may read as dead (its terminal closed) a moment before tmux
-  // has the exit status.
-  std::string end;
-  for (int i = 0; i < 200 && end != "1:0\n"; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    end = tmux.show("#{pane_dead}:#{pane_dead_status}");
-  }
-  EXPECT_EQ(end, "1:0\n");
+  EXPECT_TRUE(tmux.waitFor("status=0")) << tmux.pane();
 }
 
 }  // namespace
