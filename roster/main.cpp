@@ -5,7 +5,6 @@
 #include "support/console.h"
 #include "support/drives.h"
 #include "support/program.h"
-#include "support/text.h"
 
 namespace {
 [[noreturn]] void endRun() {
@@ -17,13 +16,10 @@ namespace {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string tail = programStart(argc, argv);
+  const std::string tail = dosTail(programStart(argc, argv));
   conLocate(1, 1);
   cursorVisible(false);
 
-  const std::size_t first = tail.find_first_not_of(' ');
-  tail.erase(0, first == std::string::npos ? tail.size() : first);
-  UPCASE(tail);
   functionCode = tailNumber(tail, 5);
   if (tail.empty() || tail[0] != '*' || functionCode == 0) {
     showRefusal();

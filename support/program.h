@@ -8,6 +8,10 @@
 // and a line on standard error, before any file is touched.
 std::string programStart(int argc, char** argv);
 
+// The tail as DOS hands it to a program: leading blanks removed, a to z in
+// upper case.
+std::string dosTail(std::string tail);
+
 // The DOS environment: the host's, except that PATH is the host DOSPATH.
 std::string dosEnv(const std::string& name);
 

@@ -17,16 +17,6 @@ std::string homeDrive = " ";
 SystemConfig config;
 std::int16_t textAttr = 0;  // texts in the scrubbing window
 
-// The tail as DOS hands it over: leading blanks removed, a to z in upper case.
-std::string dosTail(std::string tail) {
-  const std::size_t first = tail.find_first_not_of(' ');
-  tail.erase(0, first == std::string::npos ? tail.size() : first);
-  for (char& c : tail) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return tail;
-}
-
 // Items 1 to 15 of TARVIK.V4. SWEEPER leaves the file with normal
 // attributes. False when the file is missing or short: nothing is done then.
 bool READCFG() {

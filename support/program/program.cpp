@@ -31,6 +31,13 @@ std::string programStart(int argc, char** argv) {
   return tail;
 }
 
+std::string dosTail(std::string tail) {
+  const std::size_t first = tail.find_first_not_of(' ');
+  tail.erase(0, first == std::string::npos ? tail.size() : first);
+  UPCASE(tail);
+  return tail;
+}
+
 std::string dosEnv(const std::string& name) {
   const char* value = std::getenv(name == "PATH" ? "DOSPATH" : name.c_str());
   return value ? value : "";
