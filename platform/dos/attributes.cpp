@@ -116,27 +116,31 @@ std::int16_t openEntry(const Place& place, Fd& fd, bool& pathOnly, struct stat& 
 
 }  // namespace
 
-std::int16_t getAttributes(const std::string& name, std::int16_t& attr) {
-  attr = 0;
+namespace {
+// Opens the entry a DOS name leads to, for reading or changing its attributes.
+std::int16_t openNamed(const std::string& name, Fd& fd, bool& pathOnly, struct stat& st) {
   Place place;
   if (std::int16_t e = locate(name, place)) return e;
   if (!place.exists) return place.trailingSeparator ? 3 : 2;
+  return openEntry(place, fd, pathOnly, st);
+}
+}  // namespace
+
+std::int16_t getAttributes(const std::string& name, std::int16_t& attr) {
+  attr = 0;
   Fd fd;
   bool pathOnly = false;
   struct stat st {};
-  if (std::int16_t e = openEntry(place, fd, pathOnly, st)) return e;
+  if (std::int16_t e = openNamed(name, fd, pathOnly, st)) return e;
   attr = readAttributes(fd.get(), pathOnly, st);
   return 0;
 }
 
 std::int16_t setAttributes(const std::string& name, std::int16_t attr) {
-  Place place;
-  if (std::int16_t e = locate(name, place)) return e;
-  if (!place.exists) return place.trailingSeparator ? 3 : 2;
   Fd fd;
   bool pathOnly = false;
   struct stat st {};
-  if (std::int16_t e = openEntry(place, fd, pathOnly, st)) return e;
+  if (std::int16_t e = openNamed(name, fd, pathOnly, st)) return e;
   return writeAttributes(fd.get(), pathOnly, st, attr);
 }
 
