@@ -57,6 +57,30 @@ std::int16_t FEXISTS(const std::string& name);
 void FDELETE(const std::string& name, std::int16_t& err);
 void FRENAME(const std::string& oldName, const std::string& newName, std::int16_t& err);
 
+// Files shared by several programs. A rewrite holds FLOCK for its whole
+// run; an append or a write in place takes it around the write. The lock
+// belongs to the handle and goes with FCLOSE. wait 0: err 33 at once when
+// another handle holds it; otherwise wait for it.
+void FLOCK(std::int16_t handle, std::int16_t wait, std::int16_t& err);
+void FUNLOCK(std::int16_t handle, std::int16_t& err);
+// -1 when name still leads to the file open on handle, else 0. A locker
+// checks this after FLOCK: a rewrite may have put a new file under the name.
+void FSAME(std::int16_t handle, const std::string& name, std::int16_t& same);
+// Opens name (access as FOPEN, deny none), locks it and makes sure the name
+// still leads to the locked file, trying again when a rewrite replaced it
+// meanwhile. create nonzero: a missing file is made (never emptied when
+// another program makes it first). wait as FLOCK.
+void FOPENLCK(const std::string& name, std::int16_t access, std::int16_t create, std::int16_t wait,
+              std::int16_t& handle, std::int16_t& err);
+// The file's data reaches the device (fdatasync).
+void FSYNC(std::int16_t handle, std::int16_t& err);
+// The directory that holds name reaches the device, with its renames and
+// new entries.
+void DIRSYNC(const std::string& name, std::int16_t& err);
+// Renames in one step over an existing writable file (err 5 when it is
+// read-only or not a file); FRENAME never replaces.
+void FREPLACE(const std::string& oldName, const std::string& newName, std::int16_t& err);
+
 // drive: first character names the drive; empty = current. -1 for an invalid drive.
 void DISKFREE(const std::string& drive, std::int64_t& bytes);
 std::int64_t DISKFREE(const std::string& drive);

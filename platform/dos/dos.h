@@ -60,6 +60,24 @@ std::int16_t setAppend(std::int16_t handle);
 // The sharing code a handle was opened with (-1 for no such handle).
 int shareMode(std::int16_t handle);
 
+// Durability and exclusion.
+// An exclusive lock on the whole file (a shared one for a read-only handle),
+// held by the handle until unlock or close; 33 when another handle holds one
+// and wait is false.
+std::int16_t lock(std::int16_t handle, bool wait);
+std::int16_t unlock(std::int16_t handle);
+// The file's data on the device (fdatasync).
+std::int16_t sync(std::int16_t handle);
+// Whether name still leads to the file the handle has open (false when the
+// name leads nowhere).
+std::int16_t sameFile(std::int16_t handle, const std::string& name, bool& same);
+// Flushes the directory that holds name, so that a rename or a new entry
+// survives a power loss.
+std::int16_t syncDir(const std::string& name);
+// Renames oldName to newName in one step, replacing a writable file of that
+// name; 5 when newName is read-only or not a file.
+std::int16_t replace(const std::string& oldName, const std::string& newName);
+
 std::int16_t remove(const std::string& name);
 std::int16_t rename(const std::string& oldName, const std::string& newName);
 std::int16_t getAttributes(const std::string& name, std::int16_t& attr);

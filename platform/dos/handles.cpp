@@ -200,6 +200,73 @@ int shareMode(std::int16_t handle) {
   return h ? h->share : -1;
 }
 
+std::int16_t lock(std::int16_t handle, bool wait) {
+  Handle* h = lookup(handle);
+  if (!h) return 6;
+  // Open-file-description locks: owned by the handle, not the process, so a
+  // second handle of the same program conflicts too, and they reach network
+  // file systems that honour POSIX locks.
+  struct flock fl {};
+  fl.l_type = h->access == 0 ? F_RDLCK : F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = 0;
+  fl.l_len = 0;  // the whole file, however it grows
+  while (fcntl(h->fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) != 0) {
+    if (errno == EINTR) continue;
+    return dosError(errno, Op::Info);
+  }
+  return 0;
+}
+
+std::int16_t unlock(std::int16_t handle) {
+  Handle* h = lookup(handle);
+  if (!h) return 6;
+  struct flock fl {};
+  fl.l_type = F_UNLCK;
+  fl.l_whence = SEEK_SET;
+  if (fcntl(h->fd, F_OFD_SETLK, &fl) != 0) return dosError(errno, Op::Info);
+  return 0;
+}
+
+std::int16_t sync(std::int16_t handle) {
+  Handle* h = lookup(handle);
+  if (!h) return 6;
+  while (fdatasync(h->fd) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EINVAL || errno == EROFS) return 0;  // nothing of it can be cached
+    return dosError(errno, Op::Write);
+  }
+  return 0;
+}
+
+std::int16_t sameFile(std::int16_t handle, const std::string& name, bool& same) {
+  same = false;
+  Handle* h = lookup(handle);
+  if (!h) return 6;
+  struct stat mine {};
+  if (fstat(h->fd, &mine) != 0) return dosError(errno, Op::Info);
+  Place place;
+  if (std::int16_t e = locate(name, place)) return e;
+  if (place.trailingSeparator) return 3;
+  if (!place.exists) return 0;
+  same = place.st.st_dev == mine.st_dev && place.st.st_ino == mine.st_ino;
+  return 0;
+}
+
+std::int16_t syncDir(const std::string& name) {
+  Place place;
+  if (std::int16_t e = locate(name, place, false)) return e;
+  // The directory descriptor may be O_PATH; fsync wants a real one.
+  Fd dir(openat(place.dir.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir) return dosError(errno, Op::Info);
+  while (fsync(dir.get()) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EINVAL || errno == EROFS) return 0;
+    return dosError(errno, Op::Write);
+  }
+  return 0;
+}
+
 bool fileExists(const std::string& name) {
   Place place;
   if (locate(name, place) != 0 || place.trailingSeparator || !place.exists) return false;
@@ -248,6 +315,24 @@ std::int16_t rename(const std::string& oldName, const std::string& newName) {
   }
   struct stat st {};
   if (fstatat(to.dir.get(), to.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return 5;
+  if (renameat(from.dir.get(), from.name.c_str(), to.dir.get(), to.name.c_str()) != 0) return dosError(errno, Op::Rename);
+  return 0;
+}
+
+std::int16_t replace(const std::string& oldName, const std::string& newName) {
+  Place from;
+  if (std::int16_t e = locate(oldName, from, false)) return e;
+  if (from.trailingSeparator) return 3;
+  if (!from.exists) return 2;
+  if (!S_ISREG(from.st.st_mode)) return 5;
+  DosName parsedNew;
+  if (std::int16_t e = parseName(newName, parsedNew)) return e;
+  if ((parsedNew.drive >= 0 ? parsedNew.drive : currentDrive()) != from.drive) return 17;
+  Place to;
+  if (std::int16_t e = locate(newName, to, false)) return e;
+  if (to.trailingSeparator) return 3;
+  // Only a writable file may be replaced, as only such a one may be deleted.
+  if (to.exists && (!S_ISREG(to.st.st_mode) || readOnly(to.st))) return 5;
   if (renameat(from.dir.get(), from.name.c_str(), to.dir.get(), to.name.c_str()) != 0) return dosError(errno, Op::Rename);
   return 0;
 }

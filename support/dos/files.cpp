@@ -155,3 +155,48 @@ void DISKINFO(const std::string& drive, std::int32_t& sectorsPerCluster, std::in
   totalClusters = space.totalClusters;
   bytesPerSector = space.bytesPerSector;
 }
+
+void FLOCK(std::int16_t handle, std::int16_t wait, std::int16_t& err) { err = dos::lock(handle, wait != 0); }
+
+void FUNLOCK(std::int16_t handle, std::int16_t& err) { err = dos::unlock(handle); }
+
+void FSAME(std::int16_t handle, const std::string& name, std::int16_t& same) {
+  bool result = false;
+  same = dos::sameFile(handle, name, result) == 0 && result ? -1 : 0;
+}
+
+void FOPENLCK(const std::string& name, std::int16_t access, std::int16_t create, std::int16_t wait,
+              std::int16_t& handle, std::int16_t& err) {
+  constexpr std::int16_t errFileExists = 80;
+  // A rewrite that replaces the file between our open and our lock leaves us
+  // holding the old one; a few rounds settle it unless rewrites never stop.
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    std::int16_t h = 0;
+    err = create ? dos::create(name, 0, true, h) : errFileExists;
+    if (err == errFileExists) err = dos::open(name, access & 3, shareDenyNone, h);
+    if (err == 2 && create) continue;  // deleted between the two tries
+    if (err) return;
+    err = dos::lock(h, wait != 0);
+    if (err) {
+      dos::close(h);
+      return;
+    }
+    bool same = false;
+    err = dos::sameFile(h, name, same);
+    if (err == 0 && same) {
+      handle = h;
+      return;
+    }
+    dos::close(h);
+    if (err) return;
+  }
+  err = 33;
+}
+
+void FSYNC(std::int16_t handle, std::int16_t& err) { err = dos::sync(handle); }
+
+void DIRSYNC(const std::string& name, std::int16_t& err) { err = dos::syncDir(name); }
+
+void FREPLACE(const std::string& oldName, const std::string& newName, std::int16_t& err) {
+  err = dos::replace(oldName, newName);
+}
