@@ -109,6 +109,7 @@ void WARNING() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  helpOption(argc, argv, "dummy", "Usage: dummy\nStands in for the command interpreter: logs the attempt to AUDIT.ACT and refuses it.\nSee tarvik(1).\n");
   // The command tail is deliberately ignored: nothing given with /C runs.
   programStart(argc, argv);
   conColor(7, 0);

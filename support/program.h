@@ -27,3 +27,12 @@ std::int16_t tailNumber(const std::string& tail, std::int16_t highest);
 // The refusal of a program not started by the menu: white on black, screen
 // cleared, an empty line, then the message on row 2.
 void showRefusal();
+
+// The suite's version, as --version reports it.
+const char* programVersion();
+
+// Answers a command line that is exactly "--help" or "--version": prints the
+// help text (or the name and version) on standard output and ends the run
+// with status 0, before anything else is touched. Any other command line is
+// left to the program.
+void helpOption(int argc, char** argv, const char* name, const char* help);

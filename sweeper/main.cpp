@@ -13,6 +13,15 @@
 
 namespace {
 
+const char* const help =
+    "Usage: sweeper '*N'\n"
+    "The Tarvik suite's housekeeping. The suite's menu (tarvik) starts it in \\TARVIK of\n"
+    "the home drive with an asterisk and a task number:\n"
+    "  *1  scrub the free space of every drive    *4  compact EMPLOYEE.DAT\n"
+    "  *2  compact the mail files                 *5  compact ACCOUNT.DAT\n"
+    "  *3  compact USER.ACT                       *6  trim AUDIT.ACT\n"
+    "Started any other way it refuses. See tarvik(1) for the settings.\n";
+
 std::string homeDrive = " ";
 SystemConfig config;
 std::int16_t textAttr = 0;  // texts in the scrubbing window
@@ -43,6 +52,7 @@ void SCRUB() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  helpOption(argc, argv, "sweeper", help);
   const std::string tail = dosTail(programStart(argc, argv));
   cursorVisible(false);
   const std::int16_t task = tailNumber(tail, 6);

@@ -3,8 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/pc/machine.h"
@@ -15,6 +18,18 @@ namespace {
 void endOfRun() {
   auto& m = platform::pc::machine();
   if (m.front) m.front->finish();
+}
+
+// A program started by the menu finds the menu's screen in video memory,
+// as the PC's shared video memory kept it. Anything but a whole screen
+// image is ignored.
+void takeOverScreen(const char* file) {
+  if (!file || !*file) return;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() != 4000) return;
+  std::copy(bytes.begin(), bytes.end(), platform::pc::videoMemory().begin());
 }
 
 std::string lower(const char* s) {
@@ -60,6 +75,7 @@ bool platform::pcStart(std::string& problem) {
   if (!front) front = makeHeadless(std::move(events));
 
   powerOn(colour);
+  takeOverScreen(std::getenv("TARVIK_VIDEO"));
   if (const char* screen = std::getenv("TARVIK_SCREEN")) m.screenFile = screen;
   m.front = std::move(front);
   std::atexit(endOfRun);

@@ -1,0 +1,33 @@
+// The suite's files as the front door knows them: where they are, how long
+// their records are, and the names the compactions use while they run.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Data files in \TARVIK of the home drive, with their record lengths.
+struct DataFile {
+  const char* name;  // below \TARVIK
+  std::int64_t recordLength;
+};
+inline constexpr DataFile dataFiles[] = {
+    {"USER.ACT", 1089},    {"AUDIT.ACT", 90},         {"WORDS.DAT", 4},         {"EMPLOYEE.DAT", 50},
+    {"ACCOUNT.DAT", 50},   {"MAIL\\MAIL.NDX", 31},    {"MAIL\\MAIL.DAT", 1243},
+};
+
+// Names a compaction gives a file, or the file it builds, while it runs
+// (ROSTER's PACKUSER, SWEEPER's tasks 2 to 6). One of them left behind means
+// a run was interrupted: the records may be there and nowhere else.
+struct ScratchFile {
+  const char* name;  // below \TARVIK
+  const char* of;    // the file being compacted
+};
+inline constexpr ScratchFile scratchFiles[] = {
+    {"USER.BAK", "USER.ACT"},         {"USER.$$$", "USER.ACT"},           {"USER.SW$", "USER.ACT"},
+    {"EMPLOYEE.$$$", "EMPLOYEE.DAT"}, {"EMPLOYEE.SW$", "EMPLOYEE.DAT"},   {"ACCOUNT.$$$", "ACCOUNT.DAT"},
+    {"ACCOUNT.SW$", "ACCOUNT.DAT"},   {"AUDIT.$$$", "AUDIT.ACT"},         {"AUDIT.SW$", "AUDIT.ACT"},
+    {"MAIL\\MAIL.$$$", "MAIL\\MAIL.NDX"}, {"MAIL\\MAILNDX.SW$", "MAIL\\MAIL.NDX"},
+    {"MAIL\\MAIL.OLD", "MAIL\\MAIL.DAT"}, {"MAIL\\MAILDAT.SW$", "MAIL\\MAIL.DAT"},
+};
+
+// GENPWD draws from the first 1000 words.
+constexpr std::int64_t wordsNeeded = 1000;
