@@ -156,6 +156,8 @@ void start(int index) {
     std::string first = said.substr(0, said.find('\n'));
     for (char& c : first) c = static_cast<unsigned char>(c) < 32 ? ' ' : c;
     message(first);
+  } else if (status != 0 && status != 126) {
+    message(std::string(e.program) + " ended with status " + std::to_string(status) + ".");
   }
 }
 

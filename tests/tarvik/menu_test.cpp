@@ -71,6 +71,37 @@ TEST(TarvikMenu, ShellGuardLogsToTheSuiteAndTheMenuShowsWhatAProgramSaid) {
   EXPECT_TRUE(contains(note->row(12), "USER.ACT")) << note->row(12);
 }
 
+TEST(TarvikMenu, TwoClicksOnAnEntryStartIt) {
+  Drive d;
+  d.init();
+  const std::string ann = userRecord("ANN", "SALES", "N", "03-01-94", "12", 1);
+  d.write("USER.ACT", ann + deletedRecord(2));
+  auto opts = d.options({});
+  // Row 9 is the fourth entry: the first click highlights it, the second starts it.
+  opts.keys = "{Click 9,30}{Click 9,30}{Esc}";
+  const auto run = harness::runProgram("tarvik", opts);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(d.read("USER.ACT"), ann);
+}
+
+TEST(TarvikMenu, HelpShowsTheTopicOfAnEntry) {
+  Drive d;
+  d.init();
+  auto opts = d.options({});
+  opts.screenFile = d.scratch("screen");
+  opts.keys = "{End}{Enter}{Down}{Down}{Down}{Enter}{Snap}{Esc}{Esc}{Snap}{Esc}";
+  const auto run = harness::runProgram("tarvik", opts);
+  EXPECT_EQ(run.status, 0) << run.err;
+  const auto help = harness::readScreen(d.scratch("screen.1"));
+  ASSERT_TRUE(help);
+  EXPECT_TRUE(contains(help->row(4), "Tarvik Help")) << help->row(4);
+  EXPECT_TRUE(contains(help->row(5), "Compact the user file (roster *4)")) << help->row(5);
+  const auto back = harness::readScreen(d.scratch("screen.2"));
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(contains(back->row(5), "Tarvik Menu")) << back->row(5);
+  EXPECT_TRUE(contains(back->row(18), "Help on these entries")) << "the menu again, not the list of topics";
+}
+
 TEST(TarvikMenu, InitialisesDriveCOnFirstUse) {
   Drive d;
   auto opts = d.options({});
