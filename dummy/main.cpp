@@ -94,7 +94,7 @@ struct Caller {
 };
 Caller caller;
 
-void READCALLER(Caller& who) {
+void WHOCALLS(Caller& who) {
   const uid_t uid = getuid();
   const passwd* pw = getpwuid(uid);
   who.user = pw && pw->pw_name ? pw->pw_name : "#" + std::to_string(uid);
@@ -155,7 +155,7 @@ bool FINDHOME(const std::string& dosPath, std::string& drive) {
 // Whether OMMAND.COM in the current directory can take the name in
 // COMSPEC: it must be there, and the name must lie on the current drive (a
 // rename never crosses drives) in a directory that exists.
-bool CANRENAME() {
+bool CANMOVE() {
   if (!FEXISTS("OMMAND.COM")) return false;
   std::string current = " ";
   GETDRIVE(current);
@@ -171,7 +171,7 @@ bool CANRENAME() {
 // named by COMSPEC stays: deleting it would leave no interpreter at all.
 [[noreturn]] void RESTORE() {
   std::int16_t err = 0;
-  if (CANRENAME()) {
+  if (CANMOVE()) {
     FDELETE(comSpec, err);
     FRENAME("OMMAND.COM", comSpec, err);
   }
@@ -241,7 +241,7 @@ void WARNING() {
 int main(int argc, char** argv) {
   programStart(argc, argv);
   READARGS(argc, argv, request);
-  READCALLER(caller);
+  WHOCALLS(caller);
   const int status = request.command ? statusRefused : statusShell;
   rebootStatus(status);
   conColor(7, 0);
