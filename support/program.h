@@ -13,6 +13,7 @@ std::string programStart(int argc, char** argv);
 std::string dosTail(std::string tail);
 
 // The DOS environment: the host's, except that PATH is the host DOSPATH.
+// COMSPEC and PATH also come from the system-wide settings file.
 std::string dosEnv(const std::string& name);
 
 // Ends the program: the screen goes where the run wants it (terminal or
@@ -36,3 +37,14 @@ const char* programVersion();
 // with status 0, before anything else is touched. Any other command line is
 // left to the program.
 void helpOption(int argc, char** argv, const char* name, const char* help);
+
+// True when no key can ever come: the run has neither a terminal nor a key
+// script (started by a daemon, cron, or ssh with a command).
+bool runUnattended();
+
+// The host path a DOS name leads to, for messages and the system log; ""
+// when the name leads nowhere.
+std::string hostFileName(const std::string& name);
+
+// The exit status of a run that REBOOT ends (0 unless set here).
+void rebootStatus(int status);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/dos/internal.h"
+#include "platform/settings.h"
 #include "platform/startup.h"
 
 namespace platform::dos {
@@ -71,11 +72,11 @@ bool parseDrives(const std::string& text, std::array<Drive, 26>& drives, std::st
 
 bool defaultDrive(std::array<Drive, 26>& drives, std::string& problem) {
   std::string base;
-  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* xdg = platform::setting("XDG_DATA_HOME");
   if (xdg && xdg[0] == '/') {
     base = xdg;
   } else {
-    const char* home = std::getenv("HOME");
+    const char* home = platform::setting("HOME");
     std::string homeDir = home && home[0] == '/' ? home : "";
     if (homeDir.empty()) {
       if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') homeDir = pw->pw_dir;
@@ -153,8 +154,12 @@ bool platform::dosStart(std::string& problem) {
   s = State{};
   s.started = true;  // even a malformed map leaves a layer with no drives, not a loop
   std::array<Drive, 26> drives{};
-  const char* setting = std::getenv("TARVIK_DRIVES");
-  if (setting ? !parseDrives(setting, drives, problem) : !defaultDrive(drives, problem)) return false;
+  const char* setting = platform::setting("TARVIK_DRIVES");
+  if (setting && !parseDrives(setting, drives, problem)) {
+    problem = platform::settingSource("TARVIK_DRIVES") + problem;
+    return false;
+  }
+  if (!setting && !defaultDrive(drives, problem)) return false;
   for (Drive& d : drives) {
     if (d.mapped) d.realRoot = realPath(d.root);
   }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/pc/machine.h"
+#include "platform/settings.h"
 #include "platform/startup.h"
 
 namespace {
@@ -32,6 +33,9 @@ void takeOverScreen(const char* file) {
   std::copy(bytes.begin(), bytes.end(), platform::pc::videoMemory().begin());
 }
 
+// Neither a terminal nor a key script: no key can ever come.
+bool unattendedRun = false;
+
 std::string lower(const char* s) {
   std::string out(s);
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -46,19 +50,19 @@ bool platform::pcStart(std::string& problem) {
   if (m.front) return true;
 
   int adapter = -1;  // -1 by the terminal, 0 mono, 1 colour
-  if (const char* a = std::getenv("TARVIK_ADAPTER")) {
+  if (const char* a = platform::setting("TARVIK_ADAPTER")) {
     const std::string v = lower(a);
     if (v == "color" || v == "colour") adapter = 1;
     else if (v == "mono") adapter = 0;
     else {
-      problem = std::string("TARVIK_ADAPTER must be color or mono, not \"") + a + "\"";
+      problem = platform::settingSource("TARVIK_ADAPTER") + "TARVIK_ADAPTER must be color or mono, not \"" + a + "\"";
       return false;
     }
   }
-  if (!setClock(std::getenv("TARVIK_DATE"), std::getenv("TARVIK_TIME"), problem)) return false;
+  if (!setClock(platform::setting("TARVIK_DATE"), platform::setting("TARVIK_TIME"), problem)) return false;
 
   std::vector<ScriptEvent> events;
-  const char* keys = std::getenv("TARVIK_KEYS");
+  const char* keys = platform::setting("TARVIK_KEYS");
   if (keys && !parseKeyScript(keys, events, problem)) return false;
 
   std::unique_ptr<FrontEnd> front;
@@ -72,12 +76,15 @@ bool platform::pcStart(std::string& problem) {
   }
   bool colour = adapter == 1;
   if (adapter < 0) colour = front ? (colours >= 8 && !std::getenv("NO_COLOR")) : true;
+  unattendedRun = !keys && !front;
   if (!front) front = makeHeadless(std::move(events));
 
   powerOn(colour);
-  takeOverScreen(std::getenv("TARVIK_VIDEO"));
-  if (const char* screen = std::getenv("TARVIK_SCREEN")) m.screenFile = screen;
+  takeOverScreen(platform::setting("TARVIK_VIDEO"));
+  if (const char* screen = platform::setting("TARVIK_SCREEN")) m.screenFile = screen;
   m.front = std::move(front);
   std::atexit(endOfRun);
   return true;
 }
+
+bool platform::unattended() { return unattendedRun; }

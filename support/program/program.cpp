@@ -5,12 +5,16 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/dos/dos.h"
+#include "platform/settings.h"
 #include "platform/startup.h"
 #include "support/console.h"
 #include "support/files.h"
 #include "support/text.h"
 
 namespace {
+int restartStatus = 0;
+
 [[noreturn]] void badSetting(const std::string& problem) {
   std::fprintf(stderr, "%s\n", problem.c_str());
   std::fflush(stderr);
@@ -20,6 +24,9 @@ namespace {
 
 std::string programStart(int argc, char** argv) {
   std::string problem;
+  // The settings file first: a bad line stops the run before the drive map
+  // makes any directory.
+  if (!platform::settingsStart(problem)) badSetting(problem);
   if (!platform::dosStart(problem)) badSetting(problem);
   if (!scrambleStart(problem)) badSetting(problem);
   if (!platform::pcStart(problem)) badSetting(problem);
@@ -39,9 +46,19 @@ std::string dosTail(std::string tail) {
 }
 
 std::string dosEnv(const std::string& name) {
-  const char* value = std::getenv(name == "PATH" ? "DOSPATH" : name.c_str());
+  const char* value = platform::setting(name == "PATH" ? "DOSPATH" : name);
   return value ? value : "";
 }
+
+bool runUnattended() { return platform::unattended(); }
+
+std::string hostFileName(const std::string& name) {
+  std::string path;
+  if (platform::dos::hostPath(name, path) != 0) return "";
+  return path;
+}
+
+void rebootStatus(int status) { restartStatus = status; }
 
 void programEnd(int status) { std::exit(status); }
 
@@ -80,5 +97,5 @@ void REBOOT() {
   conRelease();
   std::fprintf(stderr, "System restart requested.\n");
   std::fflush(stderr);
-  programEnd(0);
+  programEnd(restartStatus);
 }

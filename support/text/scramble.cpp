@@ -1,5 +1,4 @@
-#include <cstdlib>
-
+#include "platform/settings.h"
 #include "support/text.h"
 
 // The password key and mask are host settings so that a site can choose its
@@ -21,29 +20,30 @@ struct Scrambling {
 bool readSettings(Scrambling& s, std::string& problem) {
   s = Scrambling{};
   bool ok = true;
-  if (const char* key = std::getenv("TARVIK_PWKEY")) {
+  if (const char* key = platform::setting("TARVIK_PWKEY")) {
     std::string k = key;
     bool good = k.size() == 6;
     for (char c : k) good = good && c >= 'A' && c <= 'Z';
     if (good) {
       s.key = k;
     } else {
-      problem = "TARVIK_PWKEY must be exactly six upper-case letters A to Z";
+      problem = platform::settingSource("TARVIK_PWKEY") + "TARVIK_PWKEY must be exactly six upper-case letters A to Z";
       ok = false;
     }
   }
-  if (const char* mask = std::getenv("TARVIK_PWMASK")) {
-    std::string m = mask;
+  if (const char* mask = platform::setting("TARVIK_PWMASK")) {
+    const std::string m = mask;
+    // At most three digits are summed, so no text can overflow the value.
     bool good = !m.empty() && m.size() <= 3;
     int value = 0;
-    for (char c : m) {
-      good = good && c >= '0' && c <= '9';
-      value = value * 10 + (c - '0');
+    for (std::size_t i = 0; good && i < m.size(); ++i) {
+      good = m[i] >= '0' && m[i] <= '9';
+      value = value * 10 + (m[i] - '0');
     }
     if (good && value <= 255) {
       s.mask = static_cast<std::uint8_t>(value);
     } else if (ok) {
-      problem = "TARVIK_PWMASK must be a decimal number from 0 to 255";
+      problem = platform::settingSource("TARVIK_PWMASK") + "TARVIK_PWMASK must be a decimal number from 0 to 255";
       ok = false;
     }
   }

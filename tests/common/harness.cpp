@@ -78,6 +78,8 @@ Run runProgram(const std::string& name, const RunOptions& opts) {
   }
   env["TARVIK_KEYS"] = opts.keys.value_or("");
   env["TARVIK_SCREEN"] = run.screenFile.string();
+  // No settings file unless a test gives one: the machine's own stays out.
+  env["TARVIK_CONF"] = (scratch / "no-settings-file").string();
   for (const auto& [k, v] : opts.env) env[k] = v;
   std::vector<std::string> envStrings;
   for (const auto& [k, v] : env) envStrings.push_back(k + "=" + v);

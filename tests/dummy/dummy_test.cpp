@@ -140,22 +140,51 @@ TEST_F(Dummy, WaitsForAKeyBeforeEnding) {
   EXPECT_EQ(run.screen->rowText(25), std::string(27, ' ') + kPressKey);
 }
 
-TEST_F(Dummy, IgnoresItsCommandLine) {
+// A command asked for (-c as POSIX shells take it, /C as DOS callers give
+// it) is refused with the status of a command that could not be run; a
+// plain shell ends with 0. Nothing runs, and every run writes its entry.
+TEST_F(Dummy, RefusesCommandsWith126AndShellsWith0) {
   const path marker = tmp / "ran";
-  const std::vector<std::vector<std::string>> argLists = {
-      {"/C", "DIR"}, {"-c", "ls"}, {"-c", "touch " + marker.string()}, {"/c", "touch", marker.string()}};
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  };
+  const std::vector<Case> cases = {{{"/C", "DIR"}, 126},
+                                   {{"/CDIR"}, 126},
+                                   {{"-c", "ls"}, 126},
+                                   {{"-c", "touch " + marker.string()}, 126},
+                                   {{"/c", "touch", marker.string()}, 126},
+                                   {{"-lc", "touch " + marker.string()}, 126},
+                                   {{"-e", "-c", "touch " + marker.string()}, 126},
+                                   {{}, 0},
+                                   {{"-i"}, 0},
+                                   {{"-l"}, 0},
+                                   {{"--login"}, 0},
+                                   {{"--", "-c", "x"}, 0}};
   std::string log;
-  for (const auto& args : argLists) {
-    SCOPED_TRACE(args[0] + " " + args[1]);
+  for (const Case& k : cases) {
+    std::string what;
+    for (const auto& a : k.args) what += a + " ";
+    SCOPED_TRACE(what);
     RunOptions o = options();
-    o.args = args;
+    o.args = k.args;
     auto run = runProgram("dummy", o);
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, k.status) << run.err;
     EXPECT_EQ(run.out, "");
     log += kEntry;
     EXPECT_EQ(readFile(c / "TARVIK" / "AUDIT.ACT"), log);
   }
   EXPECT_FALSE(harness::fs::exists(marker));
+}
+
+// The restore step runs nothing either: a command asked for still ends 126.
+TEST_F(Dummy, RestoreStepRefusesTheCommandToo) {
+  RunOptions o = options();
+  o.env["DOSPATH"] = "C:\\DOS";
+  o.args = {"-c", "ls"};
+  auto run = runProgram("dummy", o);
+  EXPECT_EQ(run.status, 126);
+  EXPECT_NE(run.err.find("System restart requested."), std::string::npos) << run.err;
 }
 
 // The configuration files end read-only and hidden whatever they held and
@@ -216,6 +245,8 @@ TEST_F(Dummy, FindsTheHomeDriveInPath) {
   for (const Case& k : {Case{"C:\\DOS;D:\\TARVIK;C:\\UTIL", 'D'}, Case{"c:\\dos;d:\\tarvik;c:\\util", 'D'},
                         Case{"C:\\TARVIK;D:\\TARVIK", 'C'}, Case{"C:\\APPS\\TARVIK;D:\\TARVIK", 'D'},
                         Case{"E:\\TARVIK2;D:\\TARVIK", 'E'}, Case{"D:\\TARVIK\\BIN", 'D'},
+                        // Either separator, as every DOS path takes.
+                        Case{"C:/DOS;D:/TARVIK;C:/UTIL", 'D'}, Case{"c:/apps/tarvik;e:/tarvik/bin", 'E'},
                         // Nothing before ":\TARVIK": the current drive (E, from the
                         // working directory), not the later D and not a restore.
                         Case{":\\TARVIK;D:\\TARVIK", 'E'}}) {
@@ -261,18 +292,25 @@ TEST_F(Dummy, RestoresTheInterpreterWhenPathLacksTheSuite) {
                         // ".." stops at the root: nothing outside the drive is touched.
                         Case{"climbing out", "C:\\DOS", "C:\\..\\..\\OUTSIDE.TXT", "OUTSIDE.TXT"},
                         // Nothing to put in its place: the guard is not deleted.
-                        Case{"no real interpreter", "C:\\DOS", "C:\\DUMMY.COM", nullptr, false}}) {
+                        Case{"no real interpreter", "C:\\DOS", "C:\\DUMMY.COM", nullptr, false},
+                        // OMMAND.COM cannot take a name on another drive, nor
+                        // one in a missing directory: nothing is deleted.
+                        Case{"other drive", "C:\\DOS", "D:\\DUMMY.COM", nullptr},
+                        Case{"missing directory", "C:\\DOS", "C:\\NODIR\\DUMMY.COM", nullptr}}) {
     SCOPED_TRACE(k.what);
     TempDir t;
     const path d = t / "c";
     harness::fs::create_directories(d / "BIN");
     harness::fs::create_directories(d / "DOS");
     harness::fs::create_directories(d / "TARVIK");
+    const path other = t / "d";
+    harness::fs::create_directories(other);
     writeFile(d / "DUMMY.COM", "guard");
+    writeFile(other / "DUMMY.COM", "guard");
     if (k.haveReal) writeFile(d / "BIN" / "OMMAND.COM", "real interpreter");
     writeFile(t / "OUTSIDE.TXT", "host file");
     RunOptions o = options();
-    o.env["TARVIK_DRIVES"] = "C=" + d.string();
+    o.env["TARVIK_DRIVES"] = "C=" + d.string() + ";D=" + other.string();
     if (k.dosPath) {
       o.env["DOSPATH"] = k.dosPath;
     } else {
@@ -291,6 +329,7 @@ TEST_F(Dummy, RestoresTheInterpreterWhenPathLacksTheSuite) {
         EXPECT_EQ(readFile(d / "BIN" / "OMMAND.COM"), "real interpreter");
       }
       EXPECT_EQ(readFile(d / "DUMMY.COM"), "guard");
+      EXPECT_EQ(readFile(other / "DUMMY.COM"), "guard");
     }
     EXPECT_EQ(readFile(t / "OUTSIDE.TXT"), "host file");
     EXPECT_FALSE(harness::fs::exists(d / "TARVIK" / "AUDIT.ACT"));
