@@ -236,7 +236,9 @@ void SCROLWIN(const std::vector<std::string>& items, std::string& chosen, std::i
   const int right = list.right();
   if (mouse) MOUSESET(i16(top + 2), i16(right + 3));
 
-  const int sTop = top - 1, sLeft = left - 3, sBottom = bottom + 2, sRight = right + 1;
+  // The border and a lower-left shadow; a lower-right shadow (-3 and below)
+  // reaches two columns past the scroll bar, which are saved too.
+  const int sTop = top - 1, sLeft = left - 3, sBottom = bottom + 2, sRight = right + (shadow <= -3 ? 3 : 1);
   // The size RECTSIZE gives, without its 16-bit limit.
   const long long cells = static_cast<long long>(std::max(sBottom - sTop + 1, 0)) * std::max(sRight - sLeft + 1, 0);
   std::vector<std::uint8_t> saved(static_cast<std::size_t>(cells) * 2);

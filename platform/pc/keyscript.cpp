@@ -115,8 +115,8 @@ bool parseBraced(const std::string& inside, ScriptEvent& ev, std::string& why) {
   if (word == "snap") return bare(ScriptEvent::Snap);
   if (word == "idle") {
     std::uint32_t n = 0;
-    if (!number(args, 1000000000u, n)) {
-      why = "needs a number of polls, 0 to 1000000000";
+    if (!number(args, maxIdlePolls, n)) {
+      why = "needs a number of polls, 0 to " + std::to_string(maxIdlePolls);
       return false;
     }
     ev = ScriptEvent{ScriptEvent::Idle, 0, 0, 0, n};

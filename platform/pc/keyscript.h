@@ -16,6 +16,11 @@ struct ScriptEvent {
   bool operator==(const ScriptEvent&) const = default;
 };
 
+// The most polls one {Idle N} may let pass: each stands for a poll of a few
+// milliseconds, so this is a quarter of an hour of the run's clock, and a
+// larger N only burns CPU time.
+constexpr std::uint32_t maxIdlePolls = 100000;
+
 // Parses a script. On a fault returns false with problem saying where.
 bool parseKeyScript(const std::string& script, std::vector<ScriptEvent>& events, std::string& problem);
 

@@ -260,6 +260,11 @@ std::uint32_t ticks() {
   return static_cast<std::uint32_t>(t % ticksPerDay);
 }
 
+std::uint64_t nextTickNs() {
+  const std::uint64_t start = machine().clock.startOfDayNs;
+  return tickStart(tickAt(start + elapsed()) + 1) - start;
+}
+
 void waitTicks(std::uint32_t count) {
   if (count == 0) return;
   Machine& m = machine();

@@ -95,6 +95,8 @@ bool writeScreenFile(const std::string& file, std::string& problem);
 
 // The front ends.
 std::unique_ptr<FrontEnd> makeHeadless(std::vector<ScriptEvent> events);
+// When the next timer tick begins, on the front end's clock (elapsedNs).
+std::uint64_t nextTickNs();
 // Reads a clock setting; false with a reason when malformed.
 bool setClock(const char* date, const char* time, std::string& problem);
 

@@ -58,7 +58,8 @@ void waitRetrace(std::uint32_t count);
 void cellSync();
 
 // Keyboard BIOS. keyCheck is one poll: it may take in input (and, on a
-// terminal, show the screen and wait a few milliseconds). waiting says the
+// terminal, show the screen; a second poll in one timer tick that finds
+// nothing sleeps until input comes or the tick ends). waiting says the
 // caller waits for a key (GETKEY, KEYINSET) rather than polling (POLLKEY).
 // enhanced selects functions 10h/11h (E0h grey keys kept) over 00h/01h.
 bool keyCheck(std::uint16_t& key, bool enhanced, bool waiting);

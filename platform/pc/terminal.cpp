@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -23,9 +24,7 @@ namespace platform::pc {
 
 namespace {
 
-constexpr int pollMs = 10;         // a poll that finds nothing waits this long for input
-constexpr int waitingPollMs = 50;  // ... or this long when the program waits for a key (under a tick)
-constexpr int escDelayMs = 25;     // an Esc with nothing after it within this time is the Esc key
+constexpr std::uint64_t escDelayNs = 25'000'000;  // an Esc with nothing after it within this time is the Esc key
 constexpr std::uint64_t showEveryNs = 50'000'000;   // long drawing without pauses is shown this often
 constexpr std::uint64_t lazyShowNs = 100'000'000;   // drawing without keys or pauses is shown after this
 constexpr std::uint64_t sleepDebtNs = 5'000'000;    // per-cell waits are slept in pieces of this
@@ -76,19 +75,27 @@ class Terminal final : public FrontEnd {
 
   std::uint64_t elapsedNs() override { return monotonicNs() - start_; }
 
-  void poll(bool waiting) override {
+  // Until input comes or the timer ticks, a program can see nothing new:
+  // the first look in a tick that finds nothing returns at once (a loop
+  // paced by tick waits keeps its pace), a second one sleeps until then.
+  void poll(bool) override {
     activate();
     flush();
     readInput();
-    bool applied = apply();
-    if (machine().keys.empty() && !applied) {
-      const int timeout = decoder_.pending() ? escDelayMs : waiting ? waitingPollMs : pollMs;
-      pollfd p{fd_, POLLIN, 0};
-      const int n = ::poll(&p, 1, timeout);
-      if (n > 0) readInput();
-      else if (n == 0 && decoder_.pending()) decoder_.timeout();
-      apply();
+    if (apply() || !machine().keys.empty()) return;
+    const std::uint32_t tick = ticks();
+    if (tick != quietTick_ && !decoder_.pending()) {
+      quietTick_ = tick;
+      return;
     }
+    const std::uint64_t now = elapsedNs(), tickEnd = nextTickNs();
+    const std::uint64_t escAt = decoder_.pending() ? now + escDelayNs : tickEnd;
+    const std::uint64_t until = std::min(tickEnd, escAt);
+    if (!sleepForInput(until > now ? until - now : 0) && decoder_.pending() && elapsedNs() >= escAt)
+      decoder_.timeout();
+    readInput();
+    apply();
+    quietTick_ = ticks();
   }
 
   void waitUntil(std::uint64_t target, bool show) override {
@@ -234,6 +241,22 @@ class Terminal final : public FrontEnd {
     lastFlush_ = monotonicNs();
   }
 
+  // Sleeps until the terminal has input (true) or ns have passed. A
+  // terminal that hung up reports at once, so then the time is slept all
+  // the same. A signal (a resize) ends the sleep early.
+  bool sleepForInput(std::uint64_t ns) {
+    const std::uint64_t until = monotonicNs() + ns;
+    const timespec ts{static_cast<time_t>(ns / 1000000000ull), static_cast<long>(ns % 1000000000ull)};
+    pollfd p{fd_, POLLIN, 0};
+    const int n = ::ppoll(&p, 1, &ts, nullptr);
+    if (n > 0 && (p.revents & POLLIN)) return true;
+    if (n > 0) {
+      const timespec end{static_cast<time_t>(until / 1000000000ull), static_cast<long>(until % 1000000000ull)};
+      clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &end, nullptr);
+    }
+    return false;
+  }
+
   void readInput() {
     char buf[4096];
     for (;;) {
@@ -282,6 +305,7 @@ class Terminal final : public FrontEnd {
   std::uint64_t start_;
   std::uint64_t lastFlush_ = 0, firstDraw_ = 0, debt_ = 0;
   bool active_ = false, drawn_ = false, printed_ = false, reclaim_ = false;
+  std::uint32_t quietTick_ = ~0u;  // the tick of the last look that found nothing
   termios saved_{}, raw_{};
   int rows_ = 25, cols_ = 80;
   std::string enter_, leave_;

@@ -32,7 +32,9 @@ TEST(KeyScript, Parses) {
       {"{Click 5,10}{RClick 25,80}{Move 1,1}{Press 2, 3}{Release}",
        {at(ScriptEvent::Click, 5, 10), at(ScriptEvent::RClick, 25, 80), at(ScriptEvent::Move, 1, 1),
         at(ScriptEvent::Press, 2, 3), bare(ScriptEvent::Release)}},
-      {"{Idle 3}{Snap}{idle 0}", {bare(ScriptEvent::Idle, 3), bare(ScriptEvent::Snap), bare(ScriptEvent::Idle, 0)}},
+      {"{Idle 3}{Snap}{idle 0}{Idle 100000}",
+       {bare(ScriptEvent::Idle, 3), bare(ScriptEvent::Snap), bare(ScriptEvent::Idle, 0),
+        bare(ScriptEvent::Idle, 100000)}},
       {"\xc3\xa9\xe2\x94\x80\xce\xb1", {key(0x82, 0), key(0xC4, 0), key(0xE0, 0)}},
       {"\r\t\x1b", {key(13, 0x1C), key(9, 15), key(27, 1)}},
   };
@@ -46,7 +48,8 @@ TEST(KeyScript, Parses) {
 
 TEST(KeyScript, RefusesWhatItCannotRead) {
   for (const std::string bad : {"{Enter", "{Bogus}", "{F13}", "{F0}", "{Click 0,5}", "{Click 26,1}", "{Click 5,81}",
-                                "{Click 5}", "{Key 256,0}", "{Key 1}", "{Idle}", "{Idle -1}", "{Release 3}",
+                                "{Click 5}", "{Key 256,0}", "{Key 1}", "{Idle}", "{Idle -1}", "{Idle 100001}",
+                                "{Idle 1000000000}", "{Idle 99999999999999999999}", "{Release 3}",
                                 "{Snap now}", "\xff", "\xc3", "\xe2\x82\xac" /* euro sign */, "{Ctrl-1}"}) {
     std::vector<ScriptEvent> events;
     std::string problem;

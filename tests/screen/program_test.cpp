@@ -44,7 +44,8 @@ TEST(Headless, MalformedSettingsEndWithStatus2) {
   } cases[] = {{"TARVIK_ADAPTER", "hercules", ""},
                {"TARVIK_DATE", "2024-01-01", ""},
                {"TARVIK_TIME", "25:00:00", ""},
-               {"", "", "{Nonsense}"}};
+               {"", "", "{Nonsense}"},
+               {"", "", "{Idle 1000000000}"}};
   for (const auto& c : cases) {
     RunOptions o;
     o.keys = c.keys;

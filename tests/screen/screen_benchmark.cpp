@@ -1,5 +1,6 @@
 // Terminal costs: bytes sent for moving a pick-list highlight and for a
-// full repaint, and the CPU time of a program that waits 5 s for a key.
+// full repaint, the CPU time of a program that waits 5 s for a key, and how
+// often a waiting pick list wakes and how soon it answers a key.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -8,7 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -134,6 +138,120 @@ void WaitForKeyCpu(benchmark::State& state) {
   }
 }
 BENCHMARK(WaitForKeyCpu)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A program started on a pseudo terminal, its output read and thrown away.
+class OnPty {
+ public:
+  OnPty(const std::string& program, const std::string& drive) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+    const std::string slave = ptsname(master_);
+    const std::string path = harness::binary(program).string();
+    pid_ = fork();
+    if (pid_ == 0) {
+      setsid();
+      const int fd = open(slave.c_str(), O_RDWR);
+      if (fd < 0) _exit(127);
+      dup2(fd, 0);
+      dup2(fd, 1);
+      dup2(fd, 2);
+      unsetenv("TARVIK_KEYS");
+      setenv("TARVIK_DRIVES", ("C=" + drive).c_str(), 1);
+      setenv("TERM", "xterm-256color", 1);
+      execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~OnPty() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+  }
+  bool ok() const { return master_ >= 0 && pid_ > 0; }
+
+  // Reads output for ms milliseconds; true when some arrived.
+  bool drain(int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    bool any = false;
+    char buf[4096];
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return any;
+      pollfd p{master_, POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(left.count())) > 0) {
+        if (::read(master_, buf, sizeof buf) <= 0) return any;
+        any = true;
+      }
+    }
+  }
+
+  // Seconds from sending keys until the first output that follows them.
+  double respond(const std::string& keys) {
+    drain(0);
+    const auto start = std::chrono::steady_clock::now();
+    if (::write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) return -1;
+    pollfd p{master_, POLLIN, 0};
+    if (::poll(&p, 1, 2000) <= 0) return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+
+  // Times the program has gone to sleep and woken again so far.
+  long wakeups() const {
+    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid_) + "/status").c_str(), "r");
+    if (!f) return -1;
+    char line[256];
+    long n = -1;
+    while (std::fgets(line, sizeof line, f))
+      if (std::sscanf(line, "voluntary_ctxt_switches: %ld", &n) == 1) break;
+    std::fclose(f);
+    return n;
+  }
+
+  // Wake-ups per second over ms milliseconds of waiting.
+  double wakeRate(int ms) {
+    const long before = wakeups();
+    const auto start = std::chrono::steady_clock::now();
+    drain(ms);
+    const long after = wakeups();
+    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return static_cast<double>(after - before) / secs;
+  }
+
+ private:
+  int master_ = -1;
+  pid_t pid_ = -1;
+};
+
+// The pick list of the UI demo waiting for a key: how often the program
+// wakes while nothing happens, and how soon a key shows on the screen (the
+// highlight moved by Down). Then the same wait in GETKEY.
+void PickListWaiting(benchmark::State& state) {
+  harness::TempDir drive;
+  for (auto _ : state) {
+    OnPty run("ui_demo", drive.path().string());
+    if (!run.ok()) {
+      state.SkipWithError("no pseudo terminal");
+      return;
+    }
+    run.drain(1000);
+    state.counters["list_wakeups_per_s"] = run.wakeRate(3000);
+    std::vector<double> times;
+    for (int i = 0; i < 41; ++i) {
+      times.push_back(run.respond(i % 2 ? "\x1b[A" : "\x1b[B"));
+      run.drain(60);
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["key_response_ms_median"] = 1000 * times[times.size() / 2];
+    state.counters["key_response_ms_p90"] = 1000 * times[times.size() * 9 / 10];
+    state.counters["key_response_ms_max"] = 1000 * times.back();
+    run.respond("\r");  // chosen; the demo now waits in GETKEY
+    run.drain(300);
+    state.counters["getkey_wakeups_per_s"] = run.wakeRate(2000);
+  }
+}
+BENCHMARK(PickListWaiting)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

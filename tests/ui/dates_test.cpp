@@ -89,6 +89,13 @@ TEST(DateLibrary, CalcDate) {
       {"01-05-00", 10, 1, "unchanged", 3},   // 1900 minus ten days
       {"12-31-99", 1, 0, "01/01/00", 0},     // 2000 is written with two digits
       {"12-31-99", 3000000, 0, "unchanged", 3},  // past 9999
+      // Four-digit years stand as written; only years below 100 mean 19xx.
+      {"01-01-1900", 1, 0, "01/02/00", 0},
+      {"01-05-1900", 10, 1, "unchanged", 3},  // 1900 minus ten days, not 3799
+      {"12-31-1899", 1, 0, "unchanged", 2},
+      {"07-04-1850", 1, 0, "unchanged", 2},   // not 3750
+      {"12-31-2099", 1, 0, "01/01/00", 0},
+      {"03-01-0094", 1, 0, "03/02/94", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.text << " " << c.days);

@@ -34,13 +34,13 @@ struct Result {
 
 // Runs the list on a screen of x in 2Ah with the given key script.
 Result pick(const std::vector<std::string>& items, const std::string& keys, std::int16_t top, std::int16_t left,
-            std::int16_t bottom, std::int16_t mouse = 0) {
+            std::int16_t bottom, std::int16_t mouse = 0, std::int16_t shadow = -1, std::int16_t explode = 0) {
   pct::reset(keys);
   fill('x', 0x2A);
   Result r;
   r.before = screenNow();
   r.chosen = "unchanged";
-  std::int16_t style = 1, explode = 0, shadow = -1;
+  std::int16_t style = 1;
   std::string title;
   try {
     SCROLWIN(items, r.chosen, top, left, bottom, style, kWin, kItem, kHi, -1, title, explode, shadow, mouse, 0, 1);
@@ -98,6 +98,35 @@ TEST(PickList, ThreeShortItemsFitWithoutScrolling) {
   EXPECT_EQ(r.snaps[2].image.bytes, e.image.bytes);
   // Everything covered is back.
   EXPECT_EQ(r.after.image.bytes, r.before.image.bytes);
+}
+
+// Every shadow mode, drawn at once or exploding: the list covers its border
+// and shadow while it is open and leaves every cell as it found it.
+TEST(PickList, EveryShadowIsPutBack) {
+  struct Case {
+    std::int16_t shadow, explode;
+    int row, col;          // a cell the shadow covers: interior 6..15, columns 30..39
+    std::uint8_t ch, attr;  // what it shows there while the list is open
+  };
+  const Case cases[] = {
+      {0x4E, 0, 17, 27, 176, 0x4E}, {-1, 0, 17, 27, 'x', 0x00},   {-2, 0, 10, 28, 'x', 0x08},
+      {-3, 0, 17, 42, 'x', 0x08},   {-3, 2, 6, 41, 'x', 0x08},    {-7, -1, 17, 41, 'x', 0x08},
+  };
+  const auto items = numbered(20);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "shadow " << c.shadow << " explode " << c.explode);
+    const Result r = pick(items, "{Down}{Snap}{Esc}", 6, 30, 15, 0, c.shadow, c.explode);
+    ASSERT_FALSE(r.scriptEnded);
+    ASSERT_EQ(r.snaps.size(), 1u);
+    EXPECT_EQ(r.snaps[0].ch(c.row, c.col), c.ch);
+    EXPECT_EQ(r.snaps[0].attr(c.row, c.col), c.attr);
+    int changed = 0;
+    for (std::size_t i = 0; i < r.after.image.bytes.size(); i += 2)
+      if (r.after.image.bytes[i] != r.before.image.bytes[i] ||
+          r.after.image.bytes[i + 1] != r.before.image.bytes[i + 1])
+        ++changed;
+    EXPECT_EQ(changed, 0);
+  }
 }
 
 struct KeyCase {
