@@ -499,8 +499,8 @@ class DialogRun {
       cursorGet(row, col);
       const long long pos = col - f.left + 1;
       if (f.upper != 0) UPCASE(f.value);
-      if (w <= 0) {
-        // Nothing to edit: only the keys that leave a field count.
+      if (w <= 0 || f.bottom < 1 || f.bottom > 25 || f.left < 1 || f.left > 80) {
+        // Nothing to edit on the screen: only the keys that leave a field count.
         code = waitForExit();
         break;
       }

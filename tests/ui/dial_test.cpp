@@ -482,4 +482,18 @@ TEST(Dial, NothingIsWrittenOffTheScreen) {
   EXPECT_EQ(r.snaps[0].text(3, 80, 80), "x");
 }
 
+TEST(Dial, FieldsWithNothingToEditDoNotHang) {
+  // A field without width, and one below the screen: keys that leave a
+  // field still work, nothing is drawn on the wrong row.
+  Dialog d = entryScreen();
+  d.fields = {field(1, 9, 20, 20, "Zero:", -1, 0, "ab"), field(2, 30, 20, 30, "Below:", -1, 0, "cd")};
+  d.checks.clear();
+  const Ran r = run(d, "x{Snap}{Tab}y{Snap}z{Tab}{Enter}");
+  ASSERT_FALSE(r.ended);
+  EXPECT_EQ(r.result, 0);
+  EXPECT_EQ(r.d.fields[0].value, "x");
+  EXPECT_EQ(r.d.fields[1].value, "y");
+  for (const Shot& s : r.snaps) EXPECT_EQ(s.text(25, 1, 80), r.before.text(25, 1, 80));
+}
+
 }  // namespace
