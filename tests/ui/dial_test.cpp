@@ -480,6 +480,18 @@ TEST(Dial, NothingIsWrittenOffTheScreen) {
   EXPECT_EQ(r.snaps[0].text(1, 75, 80), "xxxxxx");
   EXPECT_EQ(r.snaps[0].text(2, 75, 80), "xxxxxx");
   EXPECT_EQ(r.snaps[0].text(3, 80, 80), "x");
+
+  // Wider than the screen with its shadow: narrowed to fit, nothing wraps.
+  Dialog wide;
+  wide.top = 3, wide.left = 1, wide.bottom = 4, wide.right = 80;
+  wide.style = 1, wide.fg = 15, wide.bg = 1, wide.shadow = -3;
+  wide.fast = 1;
+  r = run(wide, "{Snap}{Esc}");
+  EXPECT_EQ(r.snaps[0].text(2, 1, 78), chars({218}) + times(196, 76) + chars({191}));
+  EXPECT_EQ(r.snaps[0].text(5, 1, 78), chars({192}) + times(196, 76) + chars({217}));
+  EXPECT_EQ(r.snaps[0].attr(3, 80), MAKEATTR(8, 0));
+  for (int row = 7; row <= 25; ++row) EXPECT_EQ(r.snaps[0].text(row, 1, 80), times('x', 80)) << row;
+  EXPECT_EQ(r.snaps[0].attr(7, 1), 0x2A);
 }
 
 TEST(Dial, FieldsWithNothingToEditDoNotHang) {
