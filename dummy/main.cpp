@@ -3,6 +3,7 @@
 // suite's directory is missing from PATH it puts the real interpreter back
 // and restarts.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "dummy/audit.h"
@@ -87,6 +88,7 @@ void LOGSHELL() {
   GOHOME();
   std::int16_t err = 0;
   auditAppend(auditFileName, auditEntry(rec), err);
+  if (err != 0) std::fprintf(stderr, "DUMMY: the entry was not written to %s: %s.\n", auditFileName, auditErrText(err).c_str());
 }
 
 void WARNING() {
