@@ -50,8 +50,11 @@ void REWRITE(int task, const FileNames& names, std::int64_t reclen, bool create,
       for (const std::string& t : names.others) if (FEXISTS(t)) left.push_back(t);
       if (FEXISTS(names.temp)) left.push_back(names.temp);
       if (!left.empty()) {
-        NOTE(names.data + " is missing and " + left.front() + " is left from an interrupted run; " + taskText(task) +
-             " stopped, the files are left as they are");
+        std::string which;
+        for (const std::string& t : left) which += (which.empty() ? "" : " and ") + t;
+        NOTE(names.data + " is missing, and " + which + (left.size() == 1 ? " is" : " are") +
+             " left from an interrupted run; " + taskText(task) + " stopped, the files are left as they are. Rename " +
+             "the one that holds every record to " + names.data + " and run the task again");
         return;
       }
       if (!create) return;
