@@ -3,6 +3,7 @@
 // the new file is flushed, renamed and the directory flushed.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -88,6 +89,8 @@ TEST(Killed, BeforeEveryStepTheNextRunFinishesTheJob) {
       const std::size_t at = static_cast<std::size_t>(w - writes.begin());
       if (std::getenv("TARVIK_STRESS") || w == writes.end() || at < 2 || at + 2 >= writes.size()) points.push_back(i);
     }
+    std::printf("%s: %zu state-changing calls, killed before %zu of them\n", job.name.c_str(), calls.size(),
+                points.size());
     for (std::size_t i : points) {
       const Call& c = calls[i];
       SCOPED_TRACE("killed before " + c.line);
@@ -129,7 +132,8 @@ TEST(PowerLoss, FlushRenameDirectoryFlushThenTheOldFileGoes) {
     SCOPED_TRACE(trace);
     for (const auto& [name, bytes] : job.after) {
       const std::string live = fs::path(name).filename().string();
-      const std::string dir = (d.dir() / fs::path(name).parent_path()).lexically_normal().string();
+      std::string dir = (d.dir() / fs::path(name).parent_path()).lexically_normal().string();
+      if (dir.ends_with('/')) dir.pop_back();
       // The rename that puts the new file under the usual name.
       const auto renamed = std::find_if(calls.begin(), calls.end(), [&](const Call& c) {
         return c.name.starts_with("rename") && c.line.find("~new\"") != std::string::npos &&
