@@ -157,11 +157,16 @@ void EMPLPACK() {
             std::unordered_set<std::string> covered;
             if (source >= 0) {
               RecordReader in(source, employeeRecLen, 1, count);
-              std::string chunk;
+              std::string chunk, last;
               while (in.next(chunk)) {
                 KEEPRECS(chunk, employeeRecLen, [&](std::string_view rec) {
                   if (isDeletedMark(rec.data())) return false;
-                  covered.insert(upper(std::string(rec.substr(0, width))));
+                  // Records of one department tend to come together.
+                  const std::string_view dept = rec.substr(0, width);
+                  if (dept != last) {
+                    last.assign(dept);
+                    covered.insert(upper(last));
+                  }
                   return true;
                 });
                 if (!out.write(chunk)) return 0;
