@@ -39,6 +39,8 @@ class Child {
     }
     env["TARVIK_KEYS"] = "";
     for (const auto& [k, v] : extraEnv) env[k] = v;
+    // The leak checker of a sanitizer build refuses to run under a tracer.
+    if (argv[0] == "strace") env["ASAN_OPTIONS"] = "detect_leaks=0";
     std::vector<std::string> envStrings;
     for (const auto& [k, v] : env) envStrings.push_back(k + "=" + v);
     std::vector<char*> envp, args;
