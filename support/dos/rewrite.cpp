@@ -85,7 +85,7 @@ bool Rewrite::TIDY() {
     std::string names;
     for (const std::string& t : stale) names += (names.empty() ? "" : " and ") + t;
     note_(names + (stale.size() == 1 ? " is" : " are") + " left from an interrupted run beside " + file_.live +
-          "; " + stopped_ + ", the files are left as they are. Keep the file that holds every record under the name " +
+          "; " + stopped_ + ", the files are left as they are. Put every record to be kept under the name " +
           file_.live + ", remove " + names + " and run it again");
     return false;
   }
