@@ -40,7 +40,8 @@ std::int64_t checkedSize(std::int16_t handle, const std::string& name) {
     return -1;
   }
   if (size / userRecLen > userRecMax) {
-    note(name + " holds more than " + std::to_string(userRecMax) + " records; it was left as it is, nothing compacted.");
+    note(name + " holds more than " + std::to_string(userRecMax) +
+         " records; it was left as it is, nothing compacted.");
     return -1;
   }
   return size;

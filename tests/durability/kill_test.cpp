@@ -59,7 +59,9 @@ std::vector<Call> stateChanges(const Drive& d, const Job& job) {
 bool matchesOne(const Drive& d, const std::vector<std::map<std::string, std::string>>& states, const Job& job) {
   for (const auto& state : states) {
     bool all = true;
-    for (const auto& [name, bytes] : state) all = all && d.exists(name) && job.normal(d.read(name)) == job.normal(bytes);
+    for (const auto& [name, bytes] : state) {
+      all = all && d.exists(name) && job.normal(d.read(name)) == job.normal(bytes);
+    }
     if (all) return true;
   }
   return false;

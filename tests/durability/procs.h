@@ -197,7 +197,8 @@ inline std::vector<Job> jobs() {
     out.push_back(j);
   }
   out.push_back(Job{"sweeper *3", "sweeper", "*3", {{"USER.ACT", u}},
-                    {{{"USER.ACT", u}}, {{"USER.ACT", sweeperPacked(u)}}}, {{"USER.ACT", sweeperPacked(u)}}, "USER.$$$"});
+                    {{{"USER.ACT", u}}, {{"USER.ACT", sweeperPacked(u)}}}, {{"USER.ACT", sweeperPacked(u)}},
+                    "USER.$$$"});
   {
     std::string log;
     for (int k = 1; k <= 20000; ++k) log += sweepertest::auditEntry(k);
