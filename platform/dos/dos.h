@@ -154,5 +154,8 @@ void resetForTests();
 // fails with hostErrno (ENOSPC on a write gives the short count of a full disk).
 enum class Fault { Read, Write };
 void failNext(Fault which, int hostErrno, std::size_t after = 0);
+// Makes the layer act as on a file system without unnamed files (O_TMPFILE)
+// or without hard links, as network and FAT file systems are.
+void limitFileSystem(bool unnamedFiles, bool hardLinks);
 
 }  // namespace platform::dos

@@ -30,6 +30,10 @@ struct PendingFault {
   std::size_t after = 0;
 } fault;
 
+// Test seam: what the file system is taken to lack.
+bool refuseUnnamed = false;
+bool refuseLinks = false;
+
 Handle* lookup(std::int16_t handle) {
   if (handle < firstHandle || handle >= firstHandle + static_cast<int>(handleCount)) return nullptr;
   Handle& h = table[static_cast<std::size_t>(handle - firstHandle)];
@@ -365,7 +369,9 @@ std::int16_t createScratch(const std::string& name, std::int16_t& handle) {
   }();
   if (place.exists) mode = place.st.st_mode & 07777;
   bool unnamed = true;
-  Fd fd(openat(place.dir.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode & 0777));
+  Fd fd;
+  errno = EOPNOTSUPP;
+  if (!refuseUnnamed) fd = Fd(openat(place.dir.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode & 0777));
   if (!fd) {
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) return dosError(errno, Op::Open);
     // No unnamed files here: the New companion instead, made afresh.
@@ -417,6 +423,7 @@ std::int16_t linkCompanion(const std::string& name, Companion which) {
   if (!S_ISREG(place.st.st_mode)) return 5;
   const std::string companion = companionName(place.name, which);
   unlinkat(place.dir.get(), companion.c_str(), 0);
+  if (refuseLinks) return 1;
   if (linkat(place.dir.get(), place.name.c_str(), place.dir.get(), companion.c_str(), 0) != 0)
     return noHardLinks(errno) ? 1 : dosError(errno, Op::Rename);
   return 0;
@@ -456,6 +463,7 @@ std::int16_t link(const std::string& oldName, const std::string& newName) {
   Place to;
   if (std::int16_t e = placeOf(newName, to)) return e;
   if (to.exists) return 80;
+  if (refuseLinks) return 1;
   if (linkat(from.dir.get(), from.name.c_str(), to.dir.get(), to.name.c_str(), 0) == 0) return 0;
   if (errno == EEXIST) return 80;
   return noHardLinks(errno) ? 1 : dosError(errno, Op::Rename);
@@ -508,9 +516,17 @@ void resetForTests() {
     h = Handle{};
   }
   fault = PendingFault{};
+  refuseUnnamed = refuseLinks = false;
   state() = State{};
 }
 
 void failNext(Fault which, int hostErrno, std::size_t after) { fault = PendingFault{true, which, hostErrno, after}; }
 
+}  // namespace platform::dos
+
+namespace platform::dos {
+void limitFileSystem(bool unnamedFiles, bool hardLinks) {
+  refuseUnnamed = !unnamedFiles;
+  refuseLinks = !hardLinks;
+}
 }  // namespace platform::dos

@@ -8,6 +8,7 @@
 
 #include "drive_fixture.h"
 #include "support/files.h"
+#include "support/rewrite.h"
 
 namespace {
 std::int16_t openRW(const std::string& name) {
@@ -172,4 +173,38 @@ TEST_F(DosDrive, AppendIsAllOrNothing) {
   EXPECT_EQ(err, 0);
   FCLOSE(handle);
   EXPECT_EQ(get("TARVIK/AUDIT.ACT"), std::string(4050, 'e') + std::string(90, 'n'));
+}
+
+// A whole rewrite through the shared steps, also where the file system has
+// no unnamed files or no hard links (network and FAT file systems): the
+// live file changes in one step and nothing is left beside it.
+TEST_F(DosDrive, RewriteOnLimitedFileSystems) {
+  struct Limit {
+    bool unnamed, links;
+  };
+  for (const Limit limit : {Limit{true, true}, Limit{false, true}, Limit{true, false}, Limit{false, false}}) {
+    SCOPED_TRACE(std::to_string(limit.unnamed) + std::to_string(limit.links));
+    platform::dos::limitFileSystem(limit.unnamed, limit.links);
+    fs::remove_all(c / "TARVIK");
+    put("TARVIK/USER.ACT", "old");
+    // A leftover hidden file of a killed run on such a system.
+    put("TARVIK/.USER.ACT~new", "half");
+    std::vector<std::string> notes;
+    Rewrite rw({"\\TARVIK\\USER.ACT", "\\TARVIK\\USER.BAK", {}}, [&](const std::string& n) { notes.push_back(n); },
+               "stopped");
+    ASSERT_EQ(rw.LOCK(), Rewrite::ok);
+    ASSERT_TRUE(rw.TIDY());
+    ASSERT_TRUE(rw.PREPARE());
+    EXPECT_EQ(fs::exists(c / "TARVIK" / "USER.BAK"), limit.links);
+    std::int32_t count = 0;
+    std::int16_t status = 0;
+    FWRITE(rw.target(), "new", count, status);
+    EXPECT_EQ(get("TARVIK/USER.ACT"), "old");
+    ASSERT_TRUE(rw.COMMIT());
+    EXPECT_EQ(get("TARVIK/USER.ACT"), "new");
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(c / "TARVIK")) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"USER.ACT"});
+    EXPECT_TRUE(notes.empty());
+  }
 }
