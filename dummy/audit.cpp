@@ -1,5 +1,8 @@
 #include "dummy/audit.h"
 
+#include <chrono>
+#include <thread>
+
 #include "support/files.h"
 #include "support/text.h"
 
@@ -19,7 +22,8 @@ std::string field(const std::string& entry, AuditField f) {
   return out;
 }
 
-constexpr std::int16_t errFileExists = 80;
+// How long an append waits for the lock another program holds.
+constexpr std::int16_t lockWaitSeconds = 60;
 }  // namespace
 
 std::string auditEntry(const AuditRecord& rec) {
@@ -64,20 +68,33 @@ std::string auditElapsed(const std::string& start, const std::string& end) {
   return result.substr(0, 5);
 }
 
-void auditAppend(const std::string& name, const std::string& entry, std::int16_t& err) {
-  std::int16_t handle = -1;
-  // Never FCREATE: two runs creating the log at once would empty each other's entry.
-  FMKNEW(name, 0, handle, err);
-  if (err == errFileExists) FOPEN(name, accessReadWrite, shareDenyNone, handle, err);
-  if (err != 0) return;
-  std::int16_t appendErr = 0;
-  FAPPEND(handle, appendErr);
-  // Without append mode the seek still puts this entry at the end, only not
-  // indivisibly; losing the entry would be worse.
-  FSEEKEND(handle);
-  std::int32_t count = 0;
-  std::int16_t status = 0;
-  FWRITE(handle, entry, count, status);
-  FCLOSE(handle);
-  err = status;
+void auditAppend(const std::string& name, const std::string& entry, std::int16_t& err, int fullSeconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(fullSeconds);
+  for (;;) {
+    // The lock of the locking rule (support/files.h): never into a log that
+    // the trim is replacing, never beside another run's entry. A missing
+    // log is made, and never emptied when another run makes it first.
+    std::int16_t handle = -1;
+    FWAITLCK(name, accessReadWrite, -1, lockWaitSeconds, handle, err);
+    if (err != 0) return;
+    FAPPALL(handle, entry, err);
+    if (err == 0) {
+      std::int16_t flushed = 0;
+      FSYNC(handle, flushed);
+    }
+    FCLOSE(handle);
+    // A full disk may be a scrub filling it for a moment: try again for a
+    // while, without holding the lock meanwhile.
+    if (err != -1 || std::chrono::steady_clock::now() >= deadline) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+}
+
+std::string auditErrText(std::int16_t err) {
+  switch (err) {
+    case -1: return "the disk stayed full";
+    case 5: return "access denied";
+    case 33: return "another program kept it in use";
+    default: return "DOS error " + std::to_string(err);
+  }
 }

@@ -50,8 +50,11 @@ std::string auditDay(const std::string& clockDate);
 // end - start of two "HH:MM:SS" texts, cut to "HH:MM".
 std::string auditElapsed(const std::string& start, const std::string& end);
 
-// Appends one entry to the file `name` (created when missing) in a single
-// write that lands at the end of the file even when other processes append
-// at the same moment. err := 0; -1 when the write stored fewer bytes than
-// the entry (disk full); else the error code of the open or the write.
-void auditAppend(const std::string& name, const std::string& entry, std::int16_t& err);
+// Appends one entry to the file `name` (created when missing), all of it
+// or nothing, at its end, under the file's lock. A full disk is tried again
+// for up to fullSeconds. err := 0; -1 when the disk stayed full (nothing
+// written); 33 when another program held the log for a minute; else the
+// error code of the open or the write.
+void auditAppend(const std::string& name, const std::string& entry, std::int16_t& err, int fullSeconds = 30);
+// Words for the error code of auditAppend, for a line on standard error.
+std::string auditErrText(std::int16_t err);

@@ -217,6 +217,9 @@ void LOGSHELL(std::int16_t& err) {
   GOHOME();
   err = 0;
   auditAppend(auditFileName, auditEntry(rec), err);
+  if (err != 0) {
+    std::fprintf(stderr, "DUMMY: the entry was not written to %s: %s.\n", auditFileName, auditErrText(err).c_str());
+  }
 }
 
 void WARNING() {

@@ -57,10 +57,32 @@ std::int16_t FEXISTS(const std::string& name);
 void FDELETE(const std::string& name, std::int16_t& err);
 void FRENAME(const std::string& oldName, const std::string& newName, std::int16_t& err);
 
-// Files shared by several programs. A rewrite holds FLOCK for its whole
-// run; an append or a write in place takes it around the write. The lock
-// belongs to the handle and goes with FCLOSE. wait 0: err 33 at once when
-// another handle holds it; otherwise wait for it.
+// Files shared by several programs: the locking rule.
+//
+// USER.ACT, AUDIT.ACT, EMPLOYEE.DAT, ACCOUNT.DAT and the mail files are
+// written by more than one program. Every writer follows one rule:
+// - A rewrite (a compaction, the trim of the log) opens the file under its
+//   usual (live) name with FOPENLCK, holding an exclusive lock on it for
+//   its whole run. It writes the new file as an unnamed scratch file
+//   (FSCRATCH, locked as well), flushes it (FSYNC), gives it the live name
+//   in one step (FPUBLISH), flushes the directory (DIRSYNC) and only then
+//   lets the old file go. It closes the old file and the new one last, so
+//   the locks go with the end of the run. The live name always names a
+//   whole file.
+// - An append or a write in place takes the same lock with FOPENLCK (or
+//   FWAITLCK), which checks after locking that the name still leads to the
+//   locked file and tries again when a rewrite put a new one there
+//   meanwhile. It never writes into a file that a rewrite is replacing:
+//   the rewrite holds the old file's lock until the new one has the name,
+//   and the new one's until it is done. It closes the file (and so gives
+//   the lock back) as soon as its write is done; it never holds the lock
+//   while it waits for the operator.
+// - Readers that need a stable view take a shared lock the same way with a
+//   read-only handle.
+// The locks are open-file-description locks: they belong to the handle and
+// go with FCLOSE or the end of the process, also a killed one.
+//
+// wait 0: err 33 at once when another handle holds the lock; otherwise wait.
 void FLOCK(std::int16_t handle, std::int16_t wait, std::int16_t& err);
 void FUNLOCK(std::int16_t handle, std::int16_t& err);
 // -1 when name still leads to the file open on handle, else 0. A locker
@@ -72,6 +94,9 @@ void FSAME(std::int16_t handle, const std::string& name, std::int16_t& same);
 // another program makes it first). wait as FLOCK.
 void FOPENLCK(const std::string& name, std::int16_t access, std::int16_t create, std::int16_t wait,
               std::int16_t& handle, std::int16_t& err);
+// FOPENLCK that waits at most `seconds` for the lock (err 33 after that).
+void FWAITLCK(const std::string& name, std::int16_t access, std::int16_t create, std::int16_t seconds,
+              std::int16_t& handle, std::int16_t& err);
 // The file's data reaches the device (fdatasync).
 void FSYNC(std::int16_t handle, std::int16_t& err);
 // The directory that holds name reaches the device, with its renames and
@@ -80,6 +105,37 @@ void DIRSYNC(const std::string& name, std::int16_t& err);
 // Renames in one step over an existing writable file (err 5 when it is
 // read-only or not a file); FRENAME never replaces.
 void FREPLACE(const std::string& oldName, const std::string& newName, std::int16_t& err);
+// newName becomes a second name of oldName's file (a hard link): err 80
+// when newName exists, 1 when the file system has no such links.
+void FLINK(const std::string& oldName, const std::string& newName, std::int16_t& err);
+// Appends all of buffer at the end of the file or nothing at all: a write
+// cut short is taken back. err 0, -1 when the disk is full (nothing
+// written), else the error code.
+void FAPPALL(std::int16_t handle, const std::string& buffer, std::int16_t& err);
+
+// The steps of a rewrite that the programs share (see the rule above).
+// FSCRATCH: a new, unnamed file in the directory of name, with its host
+// permissions, open for reading and writing and locked. FPUBLISH: the
+// scratch file, flushed, takes name in one step (err 5 when the file there
+// is read-only). A scratch file that is closed without FPUBLISH is gone.
+void FSCRATCH(const std::string& name, std::int16_t& handle, std::int16_t& err);
+void FPUBLISH(std::int16_t handle, const std::string& name, std::int16_t& err);
+// Two-step FPUBLISH for rewrites of more than one file: FSTAGE gives the
+// flushed scratch file a hidden name beside name, FPUBSTG puts it under name.
+void FSTAGE(std::int16_t handle, const std::string& name, std::int16_t& err);
+void FPUBSTG(const std::string& name, std::int16_t& err);
+// Whether a staged file of name is waiting (-1) or not (0).
+std::int16_t FSTAGED(const std::string& name);
+// A hidden second name of the file name leads to, made while a rewrite
+// keeps the old file under a temporary name too, so that a later run can
+// tell that temporary file for the rewrite's own: FMARKED answers -1 when
+// other leads to the marked file, 1 when a mark exists for another file,
+// 0 when there is no mark. FUNMARK and FUNSTAGE drop the hidden names
+// (nothing else holds on to them).
+void FMARK(const std::string& name, std::int16_t& err);
+std::int16_t FMARKED(const std::string& name, const std::string& other);
+void FUNMARK(const std::string& name);
+void FUNSTAGE(const std::string& name);
 
 // drive: first character names the drive; empty = current. -1 for an invalid drive.
 void DISKFREE(const std::string& drive, std::int64_t& bytes);

@@ -2,10 +2,13 @@
 // entries marked "X" go, then every text that no kept entry points to, and
 // the pointers are renumbered to the texts' new places.
 //
-// Both new files are written under scratch names while the old ones keep
-// their names; only then do the old files move to MAIL.$$$ and MAIL.OLD and
-// the new ones take their places. Every file is read once: the pointers are
-// resolved in memory, not by reading the index again for every text.
+// Both files are rewritten under the locking rule of support/files.h, the
+// index locked first. The old files keep their names (and MAIL.$$$ and
+// MAIL.OLD as second names) while the new ones are written and flushed;
+// then the new index takes its name, then the new texts. A run killed
+// between those two steps is finished by the next one. Every file is read
+// once: the pointers are resolved in memory, not by reading the index again
+// for every text.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -13,6 +16,7 @@
 
 #include "support/drives.h"
 #include "support/files.h"
+#include "support/rewrite.h"
 #include "sweeper/recio.h"
 #include "sweeper/sweeper.h"
 
@@ -22,8 +26,6 @@ const std::string indexName = "MAIL.NDX";
 const std::string textName = "MAIL.DAT";
 const std::string oldIndexName = "MAIL.$$$";
 const std::string oldTextName = "MAIL.OLD";
-const std::string newIndexName = "MAILNDX.SW$";
-const std::string newTextName = "MAILDAT.SW$";
 
 // Where an entry keeps its text's number: characters 28-31, and what marks
 // it deleted: character 26.
@@ -63,31 +65,20 @@ std::int32_t POINTER(std::string_view entry) {
   return value;
 }
 
-void dropScratch() {
-  std::int16_t err = 0;
-  FDELETE(newIndexName, err);
-  FDELETE(newTextName, err);
-}
-
-// Builds the new index and texts under the scratch names. False (with a
-// note) when a step failed; the mail files are untouched then.
-bool BUILD() {
-  std::int16_t err = 0, oldIndex = -1, oldText = -1;
-  FOPEN(indexName, accessReadWrite, shareDenyNone, oldIndex, err);
-  if (err != 0) {
-    NOTE(indexName + " cannot be opened (" + ERRTEXT(err) + "); task 2 stopped, nothing changed");
-    return false;
-  }
+// Builds the new index and texts into the scratch files of the two
+// rewrites. False (with a note) when a step failed; the mail files are
+// untouched then.
+bool BUILD(Rewrite& index, Rewrite& text) {
   // Index pass: the entries not marked deleted, unchanged so far.
   std::string entries;
+  const std::int64_t indexSize = FSIZE(index.source());
   {
-    RecordReader in(oldIndex, mailIndexRecLen, 1, RECCOUNT(oldIndex, mailIndexRecLen));
+    RecordReader in(index.source(), mailIndexRecLen, 1, recordCount(indexSize, mailIndexRecLen));
     std::string chunk;
     while (in.next(chunk)) {
       KEEPRECS(chunk, mailIndexRecLen, [](std::string_view rec) { return rec[markAt] != 'X'; });
       entries += chunk;
     }
-    FCLOSE(oldIndex);
     if (in.error() != 0) {
       NOTE("reading " + indexName + " failed (" + ERRTEXT(in.error()) + "); task 2 stopped, nothing changed");
       return false;
@@ -95,15 +86,11 @@ bool BUILD() {
   }
   const std::size_t kept = entries.size() / mailIndexRecLen;
 
-  FOPEN(textName, accessReadWrite, shareDenyNone, oldText, err);
-  if (err != 0) {
-    NOTE(textName + " cannot be opened (" + ERRTEXT(err) + "); task 2 stopped, nothing changed");
-    return false;
-  }
   // Four characters reach texts 1 to 9999 only; a text past that has no
   // entry and goes like any other unused text. The counts themselves are
   // wide, so a larger file neither wraps nor crashes anything.
-  const std::int64_t texts = RECCOUNT(oldText, mailTextRecLen);
+  const std::int64_t textSize = FSIZE(text.source());
+  const std::int64_t texts = recordCount(textSize, mailTextRecLen);
   const std::int32_t reachable = static_cast<std::int32_t>(std::min<std::int64_t>(texts, pointerMax));
 
   // A text survives when an entry points to it; the survivors are numbered
@@ -131,17 +118,10 @@ bool BUILD() {
   }
 
   // Text pass: the texts read once, in order, as far as the last one kept.
-  std::int16_t newText = -1;
-  FCREATE(newTextName, 0, newText, err);
-  if (err != 0) {
-    FCLOSE(oldText);
-    NOTE(newTextName + " cannot be created (" + ERRTEXT(err) + "); task 2 stopped, nothing changed");
-    return false;
-  }
   std::int16_t readErr = 0, writeErr = 0;
   {
-    RecordReader in(oldText, mailTextRecLen, 1, last);
-    RecordWriter out(newText);
+    RecordReader in(text.source(), mailTextRecLen, 1, last);
+    RecordWriter out(text.target());
     std::string chunk;
     std::size_t d = 0;
     while (in.next(chunk)) {
@@ -151,88 +131,91 @@ bool BUILD() {
     readErr = in.error();
     writeErr = out.error();
   }
-  FCLOSE(newText);
-  FCLOSE(oldText);
-
   if (readErr == 0 && writeErr == 0) {
-    std::int16_t newIndex = -1;
-    FCREATE(newIndexName, 0, newIndex, err);
-    if (err != 0) {
-      dropScratch();
-      NOTE(newIndexName + " cannot be created (" + ERRTEXT(err) + "); task 2 stopped, nothing changed");
-      return false;
-    }
-    RecordWriter out(newIndex);
+    RecordWriter out(index.target());
     out.write(entries);
     writeErr = out.error();
-    FCLOSE(newIndex);
   }
-  if (readErr != 0 || writeErr != 0) {
-    dropScratch();
-    if (readErr != 0) {
-      NOTE("reading " + textName + " failed (" + ERRTEXT(readErr) + "); task 2 stopped, nothing changed");
-    } else {
-      NOTE("writing the new mail files failed (" + ERRTEXT(writeErr) + "); task 2 stopped, nothing changed");
-    }
+  if (readErr != 0) {
+    NOTE("reading " + textName + " failed (" + ERRTEXT(readErr) + "); task 2 stopped, nothing changed");
     return false;
   }
+  if (writeErr != 0) {
+    NOTE("writing the new mail files failed (" + ERRTEXT(writeErr) + "); task 2 stopped, nothing changed");
+    return false;
+  }
+  PARTNOTE(indexName, indexSize, mailIndexRecLen);
+  PARTNOTE(textName, textSize, mailTextRecLen);
   return true;
 }
 
-// The new files take the usual names; the old ones go through MAIL.$$$ and
-// MAIL.OLD and are deleted last.
-void SWAP() {
+// A run killed after the new index took its name and before the new texts
+// took theirs left the new texts under their hidden name: they go in place
+// now, so that index and texts match again. True when it did so.
+bool FINISHED() {
+  if (!FSTAGED(textName) || FMARKED(indexName, indexName) <= 0) return false;
   std::int16_t err = 0;
-  FRENAME(indexName, oldIndexName, err);
+  FPUBSTG(textName, err);
+  if (err == 0) DIRSYNC(textName, err);
   if (err != 0) {
-    dropScratch();
-    NOTE(indexName + " cannot be renamed to " + oldIndexName + " (" + ERRTEXT(err) + "); task 2 stopped, nothing changed");
-    return;
+    NOTE("the compacted " + textName + " of an interrupted run cannot take its name (" + ERRTEXT(err) +
+         "); task 2 stopped, " + indexName + " already is the compacted index");
+    return false;
   }
-  FRENAME(textName, oldTextName, err);
-  if (err != 0) {
-    std::int16_t back = 0;
-    FRENAME(oldIndexName, indexName, back);
-    dropScratch();
-    NOTE(textName + " cannot be renamed to " + oldTextName + " (" + ERRTEXT(err) + "); task 2 stopped" +
-         (back == 0 ? ", nothing changed" : "; the old index is in " + oldIndexName));
-    return;
-  }
-  FRENAME(newIndexName, indexName, err);
-  if (err != 0) {
-    NOTE(indexName + " appeared during task 2; the old mail is in " + oldIndexName + " and " + oldTextName +
-         ", the compacted mail in " + newIndexName + " and " + newTextName);
-    return;
-  }
-  FRENAME(newTextName, textName, err);
-  if (err != 0) {
-    NOTE(textName + " appeared during task 2; the old mail is in " + oldIndexName + " and " + oldTextName +
-         ", the compacted mail in " + indexName + " and " + newTextName);
-    return;
-  }
-  FDELETE(oldIndexName, err);
-  if (err != 0) NOTE(oldIndexName + " cannot be deleted (" + ERRTEXT(err) + ")");
-  FDELETE(oldTextName, err);
-  if (err != 0) NOTE(oldTextName + " cannot be deleted (" + ERRTEXT(err) + ")");
+  NOTE("an interrupted run of task 2 is finished: " + textName + " now matches " + indexName);
+  return true;
 }
 
 void MAILWORK() {
-  const bool haveIndex = FEXISTS(indexName) != 0;
-  const bool haveText = FEXISTS(textName) != 0;
-  const bool haveOld = FEXISTS(oldIndexName) != 0 || FEXISTS(oldTextName) != 0;
-  if (!haveIndex || !haveText) {
-    if (haveOld) {
-      NOTE(oldIndexName + " or " + oldTextName + " in \\TARVIK\\MAIL is left from an interrupted run while " +
-           indexName + " or " + textName + " is missing; task 2 leaves the mail files alone");
+  for (int round = 0; round < 2; ++round) {
+    Rewrite index({indexName, oldIndexName, {}}, NOTE, "task 2 stopped");
+    Rewrite text({textName, oldTextName, {}}, NOTE, "task 2 stopped");
+    const Rewrite::Result lockedIndex = index.LOCK();
+    if (lockedIndex == Rewrite::stopped) return;
+    const Rewrite::Result lockedText = lockedIndex == Rewrite::ok ? text.LOCK() : Rewrite::missing;
+    if (lockedText == Rewrite::stopped) return;
+    if (lockedIndex != Rewrite::ok || lockedText != Rewrite::ok) {
+      std::string left;
+      for (const std::string& name : {oldIndexName, oldTextName}) {
+        if (FEXISTS(name)) left += (left.empty() ? "" : " and ") + name;
+      }
+      if (!left.empty()) {
+        NOTE(left + " in \\TARVIK\\MAIL " + (left.find(" and ") != std::string::npos ? "are" : "is") +
+             " left from an interrupted run while " + (lockedIndex != Rewrite::ok ? indexName : textName) +
+             " is missing; task 2 leaves the mail files alone");
+      }
+      return;
     }
+    if (round == 0 && FINISHED()) continue;  // start again on the files now in place
+    if (!index.TIDY() || !text.TIDY()) return;
+    if (!index.PREPARE()) return;
+    if (!text.PREPARE()) {
+      index.ABANDON();
+      return;
+    }
+    if (!BUILD(index, text)) {
+      index.ABANDON();
+      text.ABANDON();
+      return;
+    }
+    if (!text.STAGE()) {
+      index.ABANDON();
+      return;
+    }
+    if (!index.STAGE()) {
+      text.ABANDON();
+      return;
+    }
+    if (!index.PUBLISH()) {
+      text.ABANDON();
+      return;
+    }
+    // The index has its new name: the texts must follow, now or in the next run.
+    if (!text.PUBLISH(true)) return;
+    index.FINISH();
+    text.FINISH();
     return;
   }
-  if (haveOld) {
-    NOTE(oldIndexName + " or " + oldTextName + " in \\TARVIK\\MAIL is left from an interrupted run; task 2 stopped, " +
-         "all mail files left as they are");
-    return;
-  }
-  if (BUILD()) SWAP();
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-// Tasks 3 to 6: a data file is renamed to its temporary name, the records
-// that survive go to a scratch file, the scratch file takes the data file's
-// name and the temporary file is deleted. Whenever the run stops, the
-// records are complete under one of the three names, and a data file is
-// never created over records that exist only under the temporary name.
+// Tasks 3 to 6: a data file is rewritten under the locking rule of
+// support/files.h. The old file keeps its usual name (and its temporary
+// name as a second one) while the records that survive go to a new file;
+// the new file, flushed, takes the usual name in one step and only then
+// does the old one go. Whenever the run stops, the usual name holds a whole
+// file, and the next run tidies what a killed one left.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "dummy/audit.h"
 #include "roster/userrec.h"
 #include "support/files.h"
+#include "support/rewrite.h"
 #include "support/text.h"
 #include "sweeper/recio.h"
 #include "sweeper/sweeper.h"
@@ -21,117 +23,61 @@
 namespace {
 
 struct FileNames {
-  std::string data;     // the file's usual name
-  std::string temp;     // where the old records wait during the rewrite
-  std::string scratch;  // where the new file is written before it takes the usual name
+  std::string data;                 // the file's usual name
+  std::string temp;                 // where the old records wait during the rewrite
+  std::vector<std::string> others;  // what other programs call it while they rewrite it
 };
 
-// Reads `count` records from the open source (-1: there is none) and writes
-// the survivors; answers 0 or the DOS code of a read that failed.
+// Reads `count` records from the open source and writes the survivors;
+// answers 0 or the DOS code of a read that failed.
 using Body = std::function<std::int16_t(std::int16_t source, std::int64_t count, RecordWriter& out)>;
+// Whether a file of `count` records needs the rewrite at all.
+using Needed = std::function<bool(std::int64_t count)>;
 
 std::string taskText(int task) { return "task " + std::to_string(task); }
 
-// After a failed step: the old records go back under the usual name, and
-// the note says what failed and where the records are.
-void PUTBACK(int task, const FileNames& names, bool hadData, const std::string& failure) {
-  std::int16_t err = 0;
-  FRENAME(names.temp, names.data, err);
-  std::string where;
-  if (err != 0) {
-    where = "the records are kept in " + names.temp + " (it could not take the name " + names.data + ": " +
-            ERRTEXT(err) + ")";
-  } else if (hadData) {
-    where = names.data + " is as it was";
-  } else {
-    where = "the records of " + names.temp + " are back under " + names.data + ", not compacted";
-  }
-  NOTE(failure + "; " + taskText(task) + " stopped, " + where);
-}
-
-// recover: when only the temporary file exists, its records become the data
-// file; when neither exists, an empty data file (plus what the body adds) is
-// written. Without it, a missing data file ends the task untouched.
-void REWRITE(int task, const FileNames& names, std::int64_t reclen, bool recover, const Body& body) {
-  const bool haveData = FEXISTS(names.data) != 0;
-  const bool haveTemp = FEXISTS(names.temp) != 0;
-  if (haveData && haveTemp) {
-    NOTE(names.temp + " is left from an interrupted run and " + names.data + " exists as well; " +
-         taskText(task) + " stopped, both files left as they are");
-    return;
-  }
-  if (!haveData && !recover) return;
-
-  std::int16_t err = 0;
-  if (haveData) {
-    FRENAME(names.data, names.temp, err);
-    if (err != 0) {
-      NOTE(names.data + " cannot be renamed to " + names.temp + " (" + ERRTEXT(err) + "); " + taskText(task) +
-           " stopped, nothing changed");
-      return;
-    }
-  } else if (haveTemp) {
-    NOTE(names.data + " is missing; its records are taken from " + names.temp + ", left by an interrupted run");
-  }
-  const bool haveSource = haveData || haveTemp;
-
-  std::int16_t source = -1;
-  std::int64_t count = 0;
-  if (haveSource) {
-    FOPEN(names.temp, accessReadWrite, shareDenyNone, source, err);
-    if (err != 0) {
-      PUTBACK(task, names, haveData, names.temp + " cannot be opened (" + ERRTEXT(err) + ")");
-      return;
-    }
-    count = RECCOUNT(source, reclen);
-  }
-
-  std::int16_t target = -1;
-  FCREATE(names.scratch, 0, target, err);
-  if (err != 0) {
-    if (source >= 0) FCLOSE(source);
-    const std::string failure = names.scratch + " cannot be created (" + ERRTEXT(err) + ")";
-    if (haveSource) {
-      PUTBACK(task, names, haveData, failure);
+// create: a missing data file (and no temporary file to take it from) is
+// made empty and gets what the body adds; otherwise the task ends untouched.
+void REWRITE(int task, const FileNames& names, std::int64_t reclen, bool create, const Body& body,
+             const Needed& needed = {}) {
+  Rewrite rw({names.data, names.temp, names.others}, NOTE, taskText(task) + " stopped");
+  Rewrite::Result locked = rw.LOCK();
+  if (locked == Rewrite::missing) {
+    if (rw.RESTORE()) {
+      locked = rw.LOCK();
     } else {
-      NOTE(failure + "; " + taskText(task) + " stopped");
+      std::vector<std::string> left;
+      for (const std::string& t : names.others) if (FEXISTS(t)) left.push_back(t);
+      if (FEXISTS(names.temp)) left.push_back(names.temp);
+      if (!left.empty()) {
+        std::string which;
+        for (const std::string& t : left) which += (which.empty() ? "" : " and ") + t;
+        NOTE(names.data + " is missing, and " + which + (left.size() == 1 ? " is" : " are") +
+             " left from an interrupted run; " + taskText(task) + " stopped, the files are left as they are. Rename " +
+             "the one that holds every record to " + names.data + " and run the task again");
+        return;
+      }
+      if (!create) return;
+      locked = rw.LOCK(true);
     }
-    return;
   }
-  RecordWriter out(target);
-  const std::int16_t readErr = body(source, count, out);
-  const bool written = readErr == 0 && out.error() == 0;
-  FCLOSE(target);
-  if (source >= 0) FCLOSE(source);
-  if (!written) {
-    FDELETE(names.scratch, err);
-    const std::string failure = readErr != 0
-                                    ? "reading " + names.temp + " failed (" + ERRTEXT(readErr) + ")"
-                                    : "writing " + names.scratch + " failed (" + ERRTEXT(out.error()) + ")";
-    if (haveSource) {
-      PUTBACK(task, names, haveData, failure);
-    } else {
-      NOTE(failure + "; " + taskText(task) + " stopped");
-    }
-    return;
-  }
+  if (locked != Rewrite::ok || !rw.TIDY()) return;
 
-  FRENAME(names.scratch, names.data, err);
-  if (err != 0) {
-    // Someone created the data file meanwhile; it must not be replaced.
-    if (haveSource) {
-      NOTE(names.data + " appeared during " + taskText(task) + "; the compacted records are in " + names.scratch +
-           ", the old ones in " + names.temp);
-    } else {
-      FDELETE(names.scratch, err);
-      NOTE(names.data + " appeared during " + taskText(task) + "; it is left as it is");
-    }
+  const std::int64_t size = FSIZE(rw.source());
+  const std::int64_t count = recordCount(size, reclen);
+  if (needed && !needed(count)) return;
+  if (!rw.PREPARE()) return;
+  RecordWriter out(rw.target());
+  const std::int16_t readErr = body(rw.source(), count, out);
+  if (readErr != 0 || out.error() != 0) {
+    rw.ABANDON();
+    NOTE((readErr != 0 ? "reading " + names.data + " failed (" + ERRTEXT(readErr) + ")"
+                       : "writing the new " + names.data + " failed (" + ERRTEXT(out.error()) + ")") +
+         "; " + taskText(task) + " stopped, " + names.data + " is as it was");
     return;
   }
-  if (haveSource) {
-    FDELETE(names.temp, err);
-    if (err != 0) NOTE(names.temp + " cannot be deleted (" + ERRTEXT(err) + ")");
-  }
+  if (!rw.COMMIT()) return;
+  PARTNOTE(names.data, size, reclen);
 }
 
 bool blankName(std::string_view rec) {
@@ -169,12 +115,12 @@ void NOTE(const std::string& text) {
 bool isDeletedMark(const char* record) { return std::memcmp(record, deletedMark.data(), deletedMark.size()) == 0; }
 
 void USERPACK() {
-  REWRITE(3, {"USER.ACT", "USER.$$$", "USER.SW$"}, userRecLen, true,
+  REWRITE(3, {"USER.ACT", "USER.$$$", {"USER.BAK"}}, userRecLen, true,
           keepWhere(userRecLen, [](std::string_view rec) { return !isDeletedMark(rec.data()) && !blankName(rec); }));
 }
 
 void ACCTPACK() {
-  REWRITE(5, {"ACCOUNT.DAT", "ACCOUNT.$$$", "ACCOUNT.SW$"}, accountRecLen, true,
+  REWRITE(5, {"ACCOUNT.DAT", "ACCOUNT.$$$", {}}, accountRecLen, true,
           keepWhere(accountRecLen, [](std::string_view rec) { return !isDeletedMark(rec.data()); }));
 }
 
@@ -182,7 +128,8 @@ void EMPLPACK() {
   // The department of every user record, deleted ones included, in file order.
   std::vector<std::string> departments;
   std::int16_t users = -1, err = 0;
-  FOPEN("USER.ACT", accessReadWrite, shareDenyNone, users, err);
+  // Read under a shared lock: a compaction of it is never seen half way.
+  FWAITLCK("USER.ACT", accessRead, 0, 60, users, err);
   if (err != 0) {
     NOTE("USER.ACT cannot be opened (" + ERRTEXT(err) +
          "); EMPLOYEE.DAT is compacted without adding department records");
@@ -203,18 +150,23 @@ void EMPLPACK() {
   }
 
   const auto width = static_cast<std::size_t>(ufDepartment.width);
-  REWRITE(4, {"EMPLOYEE.DAT", "EMPLOYEE.$$$", "EMPLOYEE.SW$"}, employeeRecLen, true,
+  REWRITE(4, {"EMPLOYEE.DAT", "EMPLOYEE.$$$", {}}, employeeRecLen, true,
           [&](std::int16_t source, std::int64_t count, RecordWriter& out) -> std::int16_t {
             // A user's department has a record when an employee record's first
             // characters match it letter for letter, whatever the case.
             std::unordered_set<std::string> covered;
             if (source >= 0) {
               RecordReader in(source, employeeRecLen, 1, count);
-              std::string chunk;
+              std::string chunk, last;
               while (in.next(chunk)) {
                 KEEPRECS(chunk, employeeRecLen, [&](std::string_view rec) {
                   if (isDeletedMark(rec.data())) return false;
-                  covered.insert(upper(std::string(rec.substr(0, width))));
+                  // Records of one department tend to come together.
+                  const std::string_view dept = rec.substr(0, width);
+                  if (dept != last) {
+                    last.assign(dept);
+                    covered.insert(upper(last));
+                  }
                   return true;
                 });
                 if (!out.write(chunk)) return 0;
@@ -236,32 +188,29 @@ void EMPLPACK() {
 }
 
 void AUDITCUT() {
-  const FileNames names{auditFileName, "AUDIT.$$$", "AUDIT.SW$"};
-  std::int64_t entries = 0;
-  if (FEXISTS(names.data)) {
-    std::int16_t handle = -1, err = 0;
-    FOPEN(names.data, accessReadWrite, shareDenyNone, handle, err);
-    if (err != 0) {
-      NOTE(names.data + " cannot be opened (" + ERRTEXT(err) + "); task 6 left it as it is");
-      return;
-    }
-    entries = RECCOUNT(handle, auditRecLen);
-    FCLOSE(handle);
+  REWRITE(
+      6, {auditFileName, "AUDIT.$$$", {}}, auditRecLen, false,
+      [](std::int16_t source, std::int64_t count, RecordWriter& out) -> std::int16_t {
+        // Entries count - 4000 to count: the newest 4001.
+        const std::int64_t first = std::max<std::int64_t>(1, count - auditKeep);
+        RecordReader in(source, auditRecLen, first, count - first + 1);
+        std::string chunk;
+        while (in.next(chunk)) {
+          if (!out.write(chunk)) return 0;
+        }
+        return in.error();
+      },
+      [](std::int64_t count) { return count > auditKeep; });
+}
+
+void PARTNOTE(const std::string& name, std::int64_t size, std::int64_t reclen) {
+  const std::int64_t part = size % reclen;
+  if (part == 0) return;
+  if (recordCount(size, reclen) > size / reclen) {
+    NOTE("the last record of " + name + " was only " + std::to_string(part) + " of " + std::to_string(reclen) +
+         " bytes long; it was filled up with blanks");
+  } else {
+    NOTE("the last " + std::to_string(part) + " bytes of " + name + ", less than half a record of " +
+         std::to_string(reclen) + ", were left out");
   }
-  if (entries <= auditKeep) {
-    if (FEXISTS(names.temp)) {
-      NOTE(names.temp + " is left from an interrupted run; task 6 leaves it alone");
-    }
-    return;
-  }
-  REWRITE(6, names, auditRecLen, false, [](std::int16_t source, std::int64_t count, RecordWriter& out) -> std::int16_t {
-    // Entries count - 4000 to count: the newest 4001.
-    const std::int64_t first = std::max<std::int64_t>(1, count - auditKeep);
-    RecordReader in(source, auditRecLen, first, count - first + 1);
-    std::string chunk;
-    while (in.next(chunk)) {
-      if (!out.write(chunk)) return 0;
-    }
-    return in.error();
-  });
 }

@@ -23,5 +23,9 @@ void AUDITCUT();                              // task 6
 // A line on standard error, for the cases where a task stops or recovers.
 void NOTE(const std::string& text);
 
+// Says on standard error what became of a last record that the file of
+// size bytes held only in part (nothing when it holds whole records).
+void PARTNOTE(const std::string& name, std::int64_t size, std::int64_t reclen);
+
 // Exactly "DELETED" in the first seven bytes.
 bool isDeletedMark(const char* record);

@@ -78,6 +78,36 @@ std::int16_t syncDir(const std::string& name);
 // name; 5 when newName is read-only or not a file.
 std::int16_t replace(const std::string& oldName, const std::string& newName);
 
+// Rewrites of shared files. A companion is a host name beside a file that
+// no DOS name can reach (".USER.ACT~old", ".USER.ACT~new"), so it never
+// meets a user's file; only a rewrite of that file, holding its lock, makes
+// or removes one, and one found later is what a killed rewrite left.
+enum class Companion { Old, New };
+// A new empty file without a name (O_TMPFILE) in the directory of name,
+// with the host permissions and owner of the file name leads to. Where the
+// file system cannot make unnamed files it is made as the New companion.
+std::int16_t createScratch(const std::string& name, std::int16_t& handle);
+// The scratch file of handle becomes the New companion of name (whole and
+// flushed first, by the caller); a leftover New companion is replaced.
+std::int16_t nameScratch(std::int16_t handle, const std::string& name);
+// The New companion of name takes name in one step, replacing the file
+// there (a writable file only, 5 otherwise).
+std::int16_t publish(const std::string& name);
+// The companion becomes a second name of the file name leads to (a
+// leftover companion is replaced); 1 when the file system has no hard links.
+std::int16_t linkCompanion(const std::string& name, Companion which);
+std::int16_t removeCompanion(const std::string& name, Companion which);  // 0 when there is none
+// exists: the companion is there; same: it is the file other leads to.
+std::int16_t findCompanion(const std::string& name, Companion which, const std::string& other, bool& exists,
+                           bool& same);
+// newName made as a second name of oldName's file: 80 when newName exists,
+// 1 when the file system has no hard links.
+std::int16_t link(const std::string& oldName, const std::string& newName);
+// Appends all n bytes at the end of the file, or nothing: the room is
+// taken first where the file system allows, and a short write is cut back.
+// full: nothing was written because the disk is full.
+std::int16_t appendAll(std::int16_t handle, const char* buffer, std::size_t n, bool& full);
+
 std::int16_t remove(const std::string& name);
 std::int16_t rename(const std::string& oldName, const std::string& newName);
 std::int16_t getAttributes(const std::string& name, std::int16_t& attr);
@@ -124,5 +154,8 @@ void resetForTests();
 // fails with hostErrno (ENOSPC on a write gives the short count of a full disk).
 enum class Fault { Read, Write };
 void failNext(Fault which, int hostErrno, std::size_t after = 0);
+// Makes the layer act as on a file system without unnamed files (O_TMPFILE)
+// or without hard links, as network and FAT file systems are.
+void limitFileSystem(bool unnamedFiles, bool hardLinks);
 
 }  // namespace platform::dos

@@ -19,6 +19,7 @@ struct Handle {
   int fd = -1;
   int access = 0;  // 0 read, 1 write, 2 both
   int share = 0;   // recorded, not enforced
+  bool unnamed = false;  // a scratch file made with O_TMPFILE
 };
 std::array<Handle, handleCount> table;
 
@@ -28,6 +29,10 @@ struct PendingFault {
   int hostErrno = 0;
   std::size_t after = 0;
 } fault;
+
+// Test seam: what the file system is taken to lack.
+bool refuseUnnamed = false;
+bool refuseLinks = false;
 
 Handle* lookup(std::int16_t handle) {
   if (handle < firstHandle || handle >= firstHandle + static_cast<int>(handleCount)) return nullptr;
@@ -337,15 +342,191 @@ std::int16_t replace(const std::string& oldName, const std::string& newName) {
   return 0;
 }
 
+namespace {
+
+std::string companionName(const std::string& host, Companion which) {
+  return "." + host + (which == Companion::Old ? "~old" : "~new");
+}
+
+// The directory and host name of an existing or new DOS name.
+std::int16_t placeOf(const std::string& name, Place& place) {
+  if (std::int16_t e = locate(name, place, false)) return e;
+  if (place.trailingSeparator) return 3;
+  return 0;
+}
+
+bool noHardLinks(int e) { return e == EPERM || e == EOPNOTSUPP || e == EMLINK || e == ENOSYS; }
+
+}  // namespace
+
+std::int16_t createScratch(const std::string& name, std::int16_t& handle) {
+  Place place;
+  if (std::int16_t e = placeOf(name, place)) return e;
+  mode_t mode = 0666 & ~[] {
+    const mode_t m = umask(0);
+    umask(m);
+    return m;
+  }();
+  if (place.exists) mode = place.st.st_mode & 07777;
+  bool unnamed = true;
+  Fd fd;
+  errno = EOPNOTSUPP;
+  if (!refuseUnnamed) fd = Fd(openat(place.dir.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode & 0777));
+  if (!fd) {
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) return dosError(errno, Op::Open);
+    // No unnamed files here: the New companion instead, made afresh.
+    unnamed = false;
+    const std::string scratch = companionName(place.name, Companion::New);
+    unlinkat(place.dir.get(), scratch.c_str(), 0);
+    fd = Fd(openat(place.dir.get(), scratch.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777));
+    if (!fd) return dosError(errno, Op::Open);
+  }
+  // The permissions and owner of the file it will replace; best effort, as
+  // only root may give a file away.
+  fchmod(fd.get(), mode);
+  if (place.exists && geteuid() == 0) {
+    if (fchown(fd.get(), place.st.st_uid, place.st.st_gid) == 0) fchmod(fd.get(), mode);
+  }
+  if (std::int16_t e = allocate(fd, 2, 0, handle)) return e;
+  table[static_cast<std::size_t>(handle - firstHandle)].unnamed = unnamed;
+  return 0;
+}
+
+std::int16_t nameScratch(std::int16_t handle, const std::string& name) {
+  Handle* h = lookup(handle);
+  if (!h) return 6;
+  Place place;
+  if (std::int16_t e = placeOf(name, place)) return e;
+  if (!h->unnamed) return 0;  // made under the companion already
+  const std::string scratch = companionName(place.name, Companion::New);
+  unlinkat(place.dir.get(), scratch.c_str(), 0);
+  if (linkat(AT_FDCWD, procPath(h->fd).c_str(), place.dir.get(), scratch.c_str(), AT_SYMLINK_FOLLOW) != 0)
+    return dosError(errno, Op::Rename);
+  h->unnamed = false;
+  return 0;
+}
+
+std::int16_t publish(const std::string& name) {
+  Place place;
+  if (std::int16_t e = placeOf(name, place)) return e;
+  if (place.exists && (!S_ISREG(place.st.st_mode) || readOnly(place.st))) return 5;
+  const std::string scratch = companionName(place.name, Companion::New);
+  if (renameat(place.dir.get(), scratch.c_str(), place.dir.get(), place.name.c_str()) != 0)
+    return dosError(errno, Op::Rename);
+  return 0;
+}
+
+std::int16_t linkCompanion(const std::string& name, Companion which) {
+  Place place;
+  if (std::int16_t e = placeOf(name, place)) return e;
+  if (!place.exists) return 2;
+  if (!S_ISREG(place.st.st_mode)) return 5;
+  const std::string companion = companionName(place.name, which);
+  unlinkat(place.dir.get(), companion.c_str(), 0);
+  if (refuseLinks) return 1;
+  if (linkat(place.dir.get(), place.name.c_str(), place.dir.get(), companion.c_str(), 0) != 0)
+    return noHardLinks(errno) ? 1 : dosError(errno, Op::Rename);
+  return 0;
+}
+
+std::int16_t removeCompanion(const std::string& name, Companion which) {
+  Place place;
+  if (std::int16_t e = placeOf(name, place)) return e;
+  const std::string companion = companionName(place.name, which);
+  if (unlinkat(place.dir.get(), companion.c_str(), 0) != 0 && errno != ENOENT) return dosError(errno, Op::Delete);
+  return 0;
+}
+
+std::int16_t findCompanion(const std::string& name, Companion which, const std::string& other, bool& exists,
+                           bool& same) {
+  exists = same = false;
+  Place place;
+  if (std::int16_t e = placeOf(name, place)) return e;
+  struct stat st {};
+  if (fstatat(place.dir.get(), companionName(place.name, which).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT ? 0 : dosError(errno, Op::Info);
+  exists = true;
+  Place that;
+  if (std::int16_t e = placeOf(other, that)) return e;
+  same = that.exists && that.st.st_dev == st.st_dev && that.st.st_ino == st.st_ino;
+  return 0;
+}
+
+std::int16_t link(const std::string& oldName, const std::string& newName) {
+  Place from;
+  if (std::int16_t e = placeOf(oldName, from)) return e;
+  if (!from.exists) return 2;
+  if (!S_ISREG(from.st.st_mode)) return 5;
+  DosName parsedNew;
+  if (std::int16_t e = parseName(newName, parsedNew)) return e;
+  if ((parsedNew.drive >= 0 ? parsedNew.drive : currentDrive()) != from.drive) return 17;
+  Place to;
+  if (std::int16_t e = placeOf(newName, to)) return e;
+  if (to.exists) return 80;
+  if (refuseLinks) return 1;
+  if (linkat(from.dir.get(), from.name.c_str(), to.dir.get(), to.name.c_str(), 0) == 0) return 0;
+  if (errno == EEXIST) return 80;
+  return noHardLinks(errno) ? 1 : dosError(errno, Op::Rename);
+}
+
+std::int16_t appendAll(std::int16_t handle, const char* buffer, std::size_t n, bool& full) {
+  full = false;
+  Handle* h = lookup(handle);
+  if (!h) return 6;
+  if (h->access == 0) return 5;
+  const off_t end = lseek(h->fd, 0, SEEK_END);
+  if (end < 0) return dosError(errno, Op::Seek);
+  if (n == 0) return 0;
+  // Room first: a file system that can say so refuses here, before a byte
+  // is written.
+  if (fallocate(h->fd, FALLOC_FL_KEEP_SIZE, end, static_cast<off_t>(n)) != 0 &&
+      (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) {
+    full = true;
+    return 0;
+  }
+  std::size_t moved = 0;
+  while (moved < n) {
+    ssize_t w;
+    if (faultDue(Fault::Write, moved)) {
+      w = -1;
+    } else {
+      w = pwrite(h->fd, buffer + moved, faultLimit(Fault::Write, n) - moved, end + static_cast<off_t>(moved));
+    }
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      const int e = w < 0 ? errno : ENOSPC;
+      // Never a torn record: the file goes back to the length it had.
+      while (ftruncate(h->fd, end) != 0 && errno == EINTR) {
+      }
+      if (e == ENOSPC || e == EDQUOT || e == EFBIG) {
+        full = true;
+        return 0;
+      }
+      return dosError(e, Op::Write);
+    }
+    moved += static_cast<std::size_t>(w);
+  }
+  lseek(h->fd, 0, SEEK_END);
+  return 0;
+}
+
 void resetForTests() {
   for (Handle& h : table) {
     if (h.fd >= 0) ::close(h.fd);
     h = Handle{};
   }
   fault = PendingFault{};
+  refuseUnnamed = refuseLinks = false;
   state() = State{};
 }
 
 void failNext(Fault which, int hostErrno, std::size_t after) { fault = PendingFault{true, which, hostErrno, after}; }
 
+}  // namespace platform::dos
+
+namespace platform::dos {
+void limitFileSystem(bool unnamedFiles, bool hardLinks) {
+  refuseUnnamed = !unnamedFiles;
+  refuseLinks = !hardLinks;
+}
 }  // namespace platform::dos

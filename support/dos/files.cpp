@@ -1,6 +1,10 @@
 // Files by handle and by name, on the DOS stand-in of the platform.
 #include "support/files.h"
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include "platform/dos/dos.h"
 
 namespace dos = platform::dos;
@@ -200,3 +204,66 @@ void DIRSYNC(const std::string& name, std::int16_t& err) { err = dos::syncDir(na
 void FREPLACE(const std::string& oldName, const std::string& newName, std::int16_t& err) {
   err = dos::replace(oldName, newName);
 }
+
+void FWAITLCK(const std::string& name, std::int16_t access, std::int16_t create, std::int16_t seconds,
+              std::int16_t& handle, std::int16_t& err) {
+  // Polled rather than blocking, so that the wait has an end; the holders
+  // of these locks keep them for moments, a rewrite for seconds at most.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds < 0 ? 0 : seconds);
+  auto pause = std::chrono::milliseconds(2);
+  for (;;) {
+    FOPENLCK(name, access, create, 0, handle, err);
+    if (err != 33 || std::chrono::steady_clock::now() >= deadline) return;
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::milliseconds(50));
+  }
+}
+
+void FLINK(const std::string& oldName, const std::string& newName, std::int16_t& err) {
+  err = dos::link(oldName, newName);
+}
+
+void FAPPALL(std::int16_t handle, const std::string& buffer, std::int16_t& err) {
+  bool full = false;
+  err = dos::appendAll(handle, buffer.data(), buffer.size(), full);
+  if (err == 0 && full) err = -1;
+}
+
+void FSCRATCH(const std::string& name, std::int16_t& handle, std::int16_t& err) {
+  std::int16_t h = 0;
+  err = dos::createScratch(name, h);
+  if (err) return;
+  err = dos::lock(h, false);
+  if (err) {
+    dos::close(h);
+    return;
+  }
+  handle = h;
+}
+
+void FSTAGE(std::int16_t handle, const std::string& name, std::int16_t& err) { err = dos::nameScratch(handle, name); }
+
+void FPUBSTG(const std::string& name, std::int16_t& err) { err = dos::publish(name); }
+
+void FPUBLISH(std::int16_t handle, const std::string& name, std::int16_t& err) {
+  err = dos::nameScratch(handle, name);
+  if (err == 0) err = dos::publish(name);
+  if (err != 0) dos::removeCompanion(name, dos::Companion::New);
+}
+
+std::int16_t FSTAGED(const std::string& name) {
+  bool exists = false, same = false;
+  return dos::findCompanion(name, dos::Companion::New, name, exists, same) == 0 && exists ? -1 : 0;
+}
+
+void FMARK(const std::string& name, std::int16_t& err) { err = dos::linkCompanion(name, dos::Companion::Old); }
+
+std::int16_t FMARKED(const std::string& name, const std::string& other) {
+  bool exists = false, same = false;
+  if (dos::findCompanion(name, dos::Companion::Old, other, exists, same) != 0 || !exists) return 0;
+  return same ? -1 : 1;
+}
+
+void FUNMARK(const std::string& name) { dos::removeCompanion(name, dos::Companion::Old); }
+
+void FUNSTAGE(const std::string& name) { dos::removeCompanion(name, dos::Companion::New); }

@@ -1,7 +1,10 @@
 // The entry layout, independent of the program.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "dummy/audit.h"
+#include "tests/dos/drive_fixture.h"
 
 namespace {
 
@@ -50,3 +53,22 @@ TEST(AuditEntry, ClockTextsBecomeFieldValues) {
 }
 
 }  // namespace
+
+// Appending on a full disk: nothing torn, tried again for a while.
+class AuditAppend : public DosDrive {};
+
+TEST_F(AuditAppend, FullDiskIsTriedAgainThenGivenUp) {
+  put("TARVIK/AUDIT.ACT", std::string(90, 'a'));
+  const std::string entry(90, 'b');
+  std::int16_t err = -1;
+  platform::dos::failNext(platform::dos::Fault::Write, ENOSPC, 46);
+  auditAppend("\\TARVIK\\AUDIT.ACT", entry, err, 5);
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(get("TARVIK/AUDIT.ACT"), std::string(90, 'a') + entry);
+
+  platform::dos::failNext(platform::dos::Fault::Write, ENOSPC, 46);
+  auditAppend("\\TARVIK\\AUDIT.ACT", entry, err, 0);
+  EXPECT_EQ(err, -1);
+  EXPECT_EQ(auditErrText(err), "the disk stayed full");
+  EXPECT_EQ(get("TARVIK/AUDIT.ACT"), std::string(90, 'a') + entry);
+}

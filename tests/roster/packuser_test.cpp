@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -166,24 +167,26 @@ TEST(RosterPackuser, KilledAnywhereLosesNothing) {
     int status = 0;
     waitpid(pid, &status, 0);
 
-    const bool bak = d.exists("USER.BAK"), act = d.exists("USER.ACT");
-    if (bak) {
+    // Whatever the moment, USER.ACT is whole: the old file or the new one;
+    // USER.BAK, when there, is the old one.
+    ASSERT_TRUE(d.exists("USER.ACT"));
+    const std::string now = d.read("USER.ACT");
+    EXPECT_TRUE(now == original || now == compacted) << now.size();
+    if (d.exists("USER.BAK")) {
       EXPECT_TRUE(d.read("USER.BAK") == original) << "USER.BAK is not the old file";
-    } else {
-      ASSERT_TRUE(act);
-      const std::string now = d.read("USER.ACT");
-      EXPECT_TRUE(now == original || now == compacted) << now.size();
     }
+    // The next run finishes the job without help. A run that had finished
+    // before the kill leaves the next one to renumber; the records
+    // themselves must all be there.
     const auto again = d.roster({"*4"});
-    if (bak && act) {
-      EXPECT_TRUE(d.read("USER.BAK") == original) << "USER.BAK is not the old file";
-      EXPECT_NE(again.err.find("left as they are"), std::string::npos) << again.err;
-    } else {
-      // A run that had finished before the kill leaves the next one to
-      // renumber; the records themselves must all be there.
-      EXPECT_TRUE(withoutNumbers(d.read("USER.ACT")) == withoutNumbers(compacted)) << "not compacted: " << d.read("USER.ACT").size() << " bytes; " << again.err;
-      EXPECT_FALSE(d.exists("USER.BAK"));
-    }
+    EXPECT_TRUE(withoutNumbers(d.read("USER.ACT")) == withoutNumbers(compacted))
+        << "not compacted: " << d.read("USER.ACT").size() << " bytes; " << again.err;
+    EXPECT_FALSE(d.exists("USER.BAK"));
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(d.dir()))
+      if (e.path().filename() != "SCREEN") names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"TARVIK.V4", "USER.ACT"})) << again.err;
   }
 }
 

@@ -62,24 +62,20 @@ TEST(SweeperStale, OnlyTheTemporaryFileIsRecovered) {
     Drive d;
     const std::string old = changeable(t.task, 1);
     d.write(t.temp, old);
-    // A scratch file of an interrupted run goes too.
-    const std::string scratch = t.data.substr(0, t.data.find('.')) + ".SW$";
-    d.write(scratch, "partial");
+    // A file of the user's that happens to have a name like a scratch
+    // file's is none of the task's business.
+    const std::string users = t.data.substr(0, t.data.find('.')) + ".SW$";
+    d.write(users, "the user's own");
     const harness::Run run = d.task(t.task);
     EXPECT_EQ(run.status, 0);
-    if (t.task == 6) {
-      // The audit log is not rebuilt from its temporary file.
-      EXPECT_NE(run.err.find(t.temp), std::string::npos);
-      EXPECT_EQ(d.read(t.temp), old);
-      EXPECT_FALSE(d.exists(t.data));
-      continue;
-    }
+    EXPECT_NE(run.err.find("restored from " + t.temp), std::string::npos) << run.err;
     EXPECT_FALSE(d.exists(t.temp));
-    EXPECT_FALSE(d.exists(scratch));
+    EXPECT_EQ(d.read(users), "the user's own");
     switch (t.task) {
       case 3: EXPECT_EQ(d.read(t.data), userRecord("ANN", "SALES", 2)); break;
       case 4: EXPECT_EQ(d.read(t.data), employeeRecord("SALES", 2)); break;
       case 5: EXPECT_EQ(d.read(t.data), accountRecord("CASH", 2)); break;
+      case 6: EXPECT_EQ(d.read(t.data), old.substr(old.size() - 4001 * auditLen)); break;
     }
   }
 }

@@ -207,7 +207,17 @@ TEST(SweeperAccounts, DeletedGoAndHalfRecordsRoundToEven) {
     Drive d;
     d.write("ACCOUNT.DAT", c.file);
     const harness::Run run = d.task(5);
-    EXPECT_EQ(run.err, "");
+    // The rule is kept, and a part record is reported.
+    const std::size_t whole = c.file.size() / 50, part = c.file.size() % 50;
+    if (part == 0) {
+      EXPECT_EQ(run.err, "");
+    } else if (part * 2 > 50 || (part * 2 == 50 && whole % 2 == 1)) {
+      EXPECT_EQ(run.err, "SWEEPER: the last record of ACCOUNT.DAT was only " + std::to_string(part) +
+                             " of 50 bytes long; it was filled up with blanks.\n");
+    } else {
+      EXPECT_EQ(run.err, "SWEEPER: the last " + std::to_string(part) +
+                             " bytes of ACCOUNT.DAT, less than half a record of 50, were left out.\n");
+    }
     EXPECT_EQ(d.read("ACCOUNT.DAT"), c.expected);
     EXPECT_EQ(d.names(), (std::vector<std::string>{"ACCOUNT.DAT", "TARVIK.V4"}));
   }
