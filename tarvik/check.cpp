@@ -88,6 +88,12 @@ void checkScratch() {
       fault(suitePath(s.name) + ": left by an interrupted compaction of " + s.of +
             "; it may hold records found nowhere else");
   }
+  // A compaction of the mail files killed between its two renames leaves the
+  // new texts waiting under a hidden name; the next run puts them in place.
+  for (const DataFile& f : dataFiles) {
+    if (FSTAGED(suitePath(f.name)))
+      fault(suitePath(f.name) + ": a new copy waits beside it from an interrupted compaction; run the compaction again");
+  }
 }
 
 void checkWords() {

@@ -22,11 +22,9 @@ struct ScratchFile {
   const char* of;    // the file being compacted
 };
 inline constexpr ScratchFile scratchFiles[] = {
-    {"USER.BAK", "USER.ACT"},         {"USER.$$$", "USER.ACT"},           {"USER.SW$", "USER.ACT"},
-    {"EMPLOYEE.$$$", "EMPLOYEE.DAT"}, {"EMPLOYEE.SW$", "EMPLOYEE.DAT"},   {"ACCOUNT.$$$", "ACCOUNT.DAT"},
-    {"ACCOUNT.SW$", "ACCOUNT.DAT"},   {"AUDIT.$$$", "AUDIT.ACT"},         {"AUDIT.SW$", "AUDIT.ACT"},
-    {"MAIL\\MAIL.$$$", "MAIL\\MAIL.NDX"}, {"MAIL\\MAILNDX.SW$", "MAIL\\MAIL.NDX"},
-    {"MAIL\\MAIL.OLD", "MAIL\\MAIL.DAT"}, {"MAIL\\MAILDAT.SW$", "MAIL\\MAIL.DAT"},
+    {"USER.BAK", "USER.ACT"},         {"USER.$$$", "USER.ACT"},         {"EMPLOYEE.$$$", "EMPLOYEE.DAT"},
+    {"ACCOUNT.$$$", "ACCOUNT.DAT"},   {"AUDIT.$$$", "AUDIT.ACT"},       {"MAIL\\MAIL.$$$", "MAIL\\MAIL.NDX"},
+    {"MAIL\\MAIL.OLD", "MAIL\\MAIL.DAT"},
 };
 
 // GENPWD draws from the first 1000 words.
