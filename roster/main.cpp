@@ -6,15 +6,6 @@
 #include "support/drives.h"
 #include "support/program.h"
 
-namespace {
-[[noreturn]] void endRun() {
-  SETDRIVE(homeDrive);
-  std::int16_t err = 0;
-  SETDIR("\\TARVIK", err);
-  programEnd(0);
-}
-}  // namespace
-
 int main(int argc, char** argv) {
   const std::string tail = dosTail(programStart(argc, argv));
   conLocate(1, 1);
@@ -31,9 +22,9 @@ int main(int argc, char** argv) {
   if (!READCFG(problem)) {
     std::fprintf(stderr, "ROSTER: %s. Nothing was done.\n", problem.c_str());
     std::fflush(stderr);
-    endRun();
+    ENDRUN();
   }
   SETBLINK(0);
   RUNOP(functionCode);
-  endRun();
+  ENDRUN();
 }

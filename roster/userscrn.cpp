@@ -1,0 +1,4 @@
+// The user information entry screen.
+#include "roster/roster.h"
+
+void USERSCRN() {}
