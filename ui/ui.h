@@ -69,3 +69,102 @@ void DATER2A(std::int16_t& month, std::int16_t& day, std::int16_t& year, float d
 // dateText as it stands.
 void CALCDATE(const std::string& dateText, float days, std::int16_t subtract, std::string& newDate,
               std::int16_t& status);
+
+// Dialog engine. A dialog is described by the structures below; DIAL shows
+// it over the screen, runs it until the user ends it and puts the screen
+// back. Item i of a kind is element i-1 of its vector. Attributes are
+// attribute bytes, colours 0..15 (foreground 0..31). Whatever sticks out of
+// the 80 x 25 screen is cut at its edge.
+//
+// Focus stops are the fields, check boxes, radio groups and buttons whose
+// tabOrder is not 0, visited in ascending tabOrder (give each its own); the
+// first button in that order is the default button.
+
+// A text field: the label ends two columns left of the field on its top
+// row; the value is edited on the bottom row from left on, right - left
+// characters wide.
+struct DialField {
+  std::int16_t tabOrder = 0;
+  std::int16_t top = 0, left = 0, bottom = 0, right = 0;
+  std::int16_t frameStyle = 0;  // a frame around the field, 0 none; set to 0 when out of range
+  std::int16_t frameFg = 0, frameBg = 0;
+  std::int16_t labelAttr = 0;
+  std::int16_t fieldAttr = 0;
+  std::int16_t upper = 0;    // nonzero: the value is forced to upper case
+  std::int16_t allowed = -1;  // bits 1 letters, 2 digits, 4 other 33..127, 16 128..255, 32 blank; -1 all
+  std::string label;
+  std::string value;  // in and out; an edited value comes back without leading and trailing blanks
+};
+
+// A check box "[X] " or "[ ] " at row, col with its label four columns on.
+struct DialCheck {
+  std::int16_t tabOrder = 0;
+  std::int16_t row = 0, col = 0;
+  std::int16_t markerAttr = 0;
+  std::int16_t labelAttr = 0;
+  std::int16_t state = 0;  // in and out: nonzero checked; a toggle writes -1 or 0
+  std::string label;
+};
+
+struct DialOption {
+  std::int16_t row = 0, col = 0;
+  std::string label;
+};
+
+// A group of radio buttons, one focus stop; the number of options is
+// options.size().
+struct DialRadio {
+  std::int16_t tabOrder = 0;
+  // The group's box for the mouse; each side that is 0 is computed around
+  // the options (the computed box is not written back).
+  std::int16_t top = 0, left = 0, bottom = 0, right = 0;
+  std::int16_t frameStyle = 0;  // a frame around the box, 0 none; set to 0 when out of range
+  std::int16_t fg = 0, bg = 0;  // frame and caption colours
+  std::int16_t markerAttr = 0;
+  std::int16_t labelAttr = 0;
+  std::int16_t selected = 1;  // in and out, 1-based; 0 or above the count becomes 1
+  std::string caption;        // drawn even when empty
+  std::int16_t captionRow = 0, captionCol = 0;
+  std::vector<DialOption> options;
+};
+
+// A push button: marker, caption, marker at row, col.
+struct DialButton {
+  std::int16_t tabOrder = 0;
+  std::int16_t row = 0, col = 0;
+  std::int16_t attr = 0;
+  std::int16_t code = 0;  // the dialog ends with 0 for 0, -1 for 1, 2 for anything else
+  std::string caption;
+};
+
+struct DialLabel {
+  std::int16_t row = 0, col = 0;
+  std::int16_t attr = 0;
+  std::string text;
+};
+
+struct Dialog {
+  std::int16_t mouse = 0;  // nonzero: mouse support on
+  std::int16_t top = 0, left = 0, bottom = 0, right = 0;  // the interior; the frame goes around it
+  std::int16_t style = 1;   // frame style 0..4; set to 0 when out of range
+  std::int16_t fg = 7, bg = 0;
+  std::int16_t shadow = 0;  // as WINDOW; set to 0
+  std::int16_t titleColour = 0;
+  std::string title;  // in the top border; set to ""
+  std::int16_t page = 0;
+  std::int16_t fast = 0;            // 0 waits for the display retrace
+  std::int16_t focusTextAttr = 0;   // marks the existing text of a field as focus arrives
+  std::int16_t buttonHiAttr = 0;    // markers of the highlighted button
+  std::int16_t buttonStyle = 0;     // 1 "( " ")", 2 179 and 179, other 17 and 16 (each with a blank)
+  std::vector<DialField> fields;
+  std::vector<DialCheck> checks;
+  std::vector<DialRadio> radios;
+  std::vector<DialButton> buttons;
+  std::vector<DialLabel> labels;
+};
+
+// Runs the dialog. result: -1 after Esc; a button sets it from its code;
+// Enter on a field, check box or radio group leaves it as the caller set it.
+// Field values and check states are written back as they change, the radio
+// selections on return.
+void DIAL(Dialog& dialog, std::int16_t& result);
