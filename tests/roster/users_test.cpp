@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/roster/fixture.h"
@@ -17,7 +19,7 @@ using rostertest::Drive;
 using rostertest::userRecord;
 
 // TARVIK.V4 with item `item` (1..28) replaced.
-[[maybe_unused]] std::string configWith(int item, const std::string& value) {
+std::string configWith(int item, const std::string& value) {
   std::string s;
   std::size_t start = 0;
   const std::string text = rostertest::configText();
@@ -296,6 +298,189 @@ TEST(PasswordsDue, NoUserFileShowsNothing) {
   s.go("*5", "");
   EXPECT_EQ(s.run.status, 0) << s.run.err;
   EXPECT_FALSE(s.drive.exists("USER.ACT"));
+}
+
+// The record ADDUSER writes on 24 May 1994.
+std::string newRecord(const std::string& name, const std::string& department, const std::string& own,
+                      const std::string& password, const std::string& weeks, const std::string& level, int number) {
+  return pad(name, 25) + pad(department, 10) + own + rostertest::scrambled(password) + "05-24-94" + "05-24-94" +
+         "00:00" + "00/00/00" + pad(weeks, 2) + "N" + pad(level, 1) + "0000" + "0000" + std::string(1000, ' ') +
+         pad(std::to_string(number), 4);
+}
+
+std::string tabs(int n) {
+  std::string k;
+  for (int i = 0; i < n; ++i) k += "{Tab}";
+  return k;
+}
+
+// From the Name field: 7 Tabs reach OK, 8 CANCEL, 9 HELP.
+const std::string toOk = tabs(7), toCancel = tabs(8), toHelp = tabs(9);
+
+TEST(AddUser, FirstUserWithoutAProposal) {
+  Session s;
+  s.drive.write("TARVIK.V4", configWith(28, "0"));
+  s.fakeBlock();
+  s.go("*1", "{Snap}smith john{Tab}SALES{Tab} {Tab}abc{Enter}");
+  EXPECT_EQ(s.run.status, 0) << s.run.err;
+  EXPECT_EQ(s.snap(1).row(12).substr(23, 8), std::string(8, ' ')) << "no proposal";
+  EXPECT_EQ(s.drive.read("USER.ACT"), newRecord("SMITH JOHN", "SALES", "Y", "ABC", "12", "6", 1));
+  EXPECT_EQ(s.blockLog(), "4\n1\nend\n");
+}
+
+TEST(AddUser, SixthUserKeepsTheProposalAndTheBoxUnchecked) {
+  Session s;
+  std::string words;
+  for (int i = 0; i < 1000; ++i) words += "W" + std::to_string(100 + i % 900);
+  s.drive.write("WORDS.DAT", words);
+  s.drive.write("USER.ACT", fiveUsers());
+  s.fakeBlock();
+  s.go("*1", "{Snap}ann lee{Tab}hr{Enter}");
+  EXPECT_EQ(s.run.status, 0) << s.run.err;
+  const std::string proposal = s.snap(1).row(12).substr(23, 8);
+  EXPECT_TRUE(proposal[0] == 'W' && proposal[4] == 'W') << proposal;
+  const std::string file = s.drive.read("USER.ACT");
+  ASSERT_EQ(file.size(), 6u * 1089);
+  EXPECT_EQ(file.substr(0, 5 * 1089), fiveUsers());
+  EXPECT_EQ(file.substr(5 * 1089), newRecord("ANN LEE", "hr", "N", proposal, "12", "6", 6));
+  EXPECT_EQ(s.blockLog(), "4\n6\nend\n");
+}
+
+TEST(AddUser, TypingRules) {
+  Session s;
+  s.drive.write("TARVIK.V4", configWith(28, "0"));
+  // Digits and signs refused in the password; letters in the numbers.
+  s.go("*1", "Mixed Case{Tab}{Tab}{Tab}a1b-c{Tab}4x{Tab}z{Enter}");
+  EXPECT_EQ(s.run.status, 0) << s.run.err;
+  EXPECT_EQ(s.drive.read("USER.ACT"), newRecord("MIXED CASE", "", "N", "ABC", "4", "6", 1));
+}
+
+TEST(AddUser, CancelOrEscLeavesTheFileAndStartsNoBlock) {
+  for (const std::string& keys : {"bob" + toCancel + "{Enter}", std::string("bob{Esc}"), toOk + "{Esc}"}) {
+    Session s;
+    s.drive.write("USER.ACT", fiveUsers());
+    s.fakeBlock();
+    s.go("*1", keys);
+    EXPECT_EQ(s.run.status, 0) << keys << s.run.err;
+    EXPECT_EQ(s.drive.read("USER.ACT"), fiveUsers()) << keys;
+    EXPECT_EQ(std::distance(harness::fs::directory_iterator(s.drive.dir()), harness::fs::directory_iterator()), 3);
+    EXPECT_EQ(s.blockLog(), "(not run)") << keys;
+  }
+}
+
+std::string helpFile() {
+  std::string h = "@MENU\r\nNot this one\r\n@ userInfo \r\nFirst line\r\nalpha,beta\r\n\"gamma,delta\"\r\n" +
+                  std::string(60, 'x') + "0123456789\r\n";
+  for (int i = 1; i <= 50; ++i) h += "Line " + std::to_string(i) + "\r\n";
+  return h;
+}
+
+// Outside the dialog and its shadow, two screens are alike.
+void expectAlikeAround(const harness::Screen& a, const harness::Screen& b, const std::string& what) {
+  for (int r = 1; r <= 25; ++r)
+    for (int c = 1; c <= 80; ++c) {
+      if (r >= 6 && r <= 20 && c >= 12 && c <= 71) continue;
+      ASSERT_EQ(a.ch(r, c), b.ch(r, c)) << what << " row " << r << " col " << c;
+      ASSERT_EQ(a.attr(r, c), b.attr(r, c)) << what << " row " << r << " col " << c;
+    }
+}
+
+TEST(AddUser, HelpShowsTheTopicAndBringsBackTheFirstValuesWithoutShadow) {
+  for (const std::string adapter : {"color", "mono"}) {
+    Session s;
+    s.drive.write("TARVIK.HLP", helpFile());
+    s.drive.write("TARVIK.V4", configWith(28, "0"));
+    s.fakeBlock();
+    auto o = s.drive.options({"*1"});
+    o.keys = "{Snap}abc" + toHelp + "{Enter}{Snap}{End}{Snap}{Esc}{Snap}{Esc}";
+    o.env["TARVIK_DATE"] = "05-24-1994";
+    o.env["TARVIK_ADAPTER"] = adapter;
+    o.screenFile = s.tmp / "screen";
+    const auto run = harness::runProgram("roster", o);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const auto first = s.snap(1), help = s.snap(2), end = s.snap(3), again = s.snap(4);
+    EXPECT_NE(help.row(4).find("Tarvik Help"), std::string::npos) << help.row(4);
+    const std::vector<std::string> lines = {"First line", "alpha", "beta", "gamma,delta",
+                                            std::string(60, 'x') + "01"};
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      EXPECT_EQ(help.row(5 + static_cast<int>(i)).substr(9, 65), "  " + pad(lines[i], 62) + " ") << adapter << i;
+    EXPECT_EQ(end.row(18).substr(9, 65), "  " + pad("Line 50", 62) + " ") << "every line of a long topic";
+    EXPECT_EQ(again.row(9).substr(13, 32), "Name:" + std::string(27, ' ')) << "typed name dropped";
+    EXPECT_NE(first.attr(10, 70), screenAttr) << "shadow on the first showing";
+    EXPECT_EQ(again.attr(10, 70), screenAttr) << "none after HELP";
+    expectAlikeAround(first, again, adapter);
+    EXPECT_FALSE(s.drive.exists("USER.ACT"));
+    EXPECT_EQ(s.blockLog(), "(not run)");
+  }
+}
+
+TEST(AddUser, EnterInAFieldAfterHelpOpensTheHelpAgainAndOkSaves) {
+  Session s;
+  s.drive.write("TARVIK.HLP", helpFile());
+  s.drive.write("TARVIK.V4", configWith(28, "0"));
+  s.fakeBlock();
+  s.go("*1", toHelp + "{Enter}{Esc}zed{Enter}{Snap}{Esc}" + toOk + "{Enter}");
+  EXPECT_EQ(s.run.status, 0) << s.run.err;
+  EXPECT_NE(s.snap(1).row(4).find("Tarvik Help"), std::string::npos);
+  // Rebuilt from the record after the help: what was typed is gone.
+  EXPECT_EQ(s.drive.read("USER.ACT"), newRecord("", "", "N", "", "12", "6", 1));
+  EXPECT_EQ(s.blockLog(), "4\n1\nend\n");
+}
+
+TEST(AddUser, FullTornOrUnwritableFileGetsNothingAndSaysSo) {
+  const struct {
+    const char* what;
+    std::int64_t size;
+    bool readOnly;
+    const char* says;
+    const char* keys;  // a full or torn file is refused before the screen
+  } cases[] = {{"full", 32767LL * 1089, false, "32767", "{Snap}k"},
+               {"torn", 2 * 1089 + 100, false, "roster '*4'", "{Snap}k"},
+               {"read-only", 2 * 1089, true, "cannot be opened", "x{Enter}{Snap}k"}};
+  for (const auto& c : cases) {
+    Session s;
+    s.fakeBlock();
+    {
+      harness::writeFile(s.drive.file("USER.ACT"), "");
+      harness::fs::resize_file(s.drive.file("USER.ACT"), static_cast<std::uintmax_t>(c.size));
+    }
+    if (c.readOnly) ::chmod(s.drive.file("USER.ACT").c_str(), 0444);
+    s.go("*1", c.keys);
+    EXPECT_EQ(s.run.status, 0) << c.what << s.run.err;
+    EXPECT_NE(s.run.err.find(c.says), std::string::npos) << c.what << s.run.err;
+    EXPECT_NE(s.snap(1).row(13).find("nothing was added"), std::string::npos) << c.what << s.snap(1).row(13);
+    EXPECT_EQ(harness::fs::file_size(s.drive.file("USER.ACT")), static_cast<std::uintmax_t>(c.size)) << c.what;
+    EXPECT_EQ(s.blockLog(), "(not run)") << c.what;
+  }
+}
+
+// Runs started together each get their own record number and a whole record.
+TEST(AddUser, TwentyAtOnceGiveTwentyWholeRecordsNumberedOneToTwenty) {
+  Drive d;
+  const int runs = 20;
+  std::vector<harness::Run> results(runs);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < runs; ++i) {
+    threads.emplace_back([&, i] {
+      auto o = d.options({"*1"});
+      o.keys = "user " + std::to_string(i) + "{Enter}";
+      o.env["TARVIK_DATE"] = "05-24-1994";
+      results[static_cast<std::size_t>(i)] = harness::runProgram("roster", o);
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (const auto& r : results) EXPECT_EQ(r.status, 0) << r.err;
+  const std::string file = d.read("USER.ACT");
+  ASSERT_EQ(file.size(), static_cast<std::size_t>(runs) * 1089);
+  std::set<std::string> names;
+  for (int n = 1; n <= runs; ++n) {
+    const std::string rec = file.substr(static_cast<std::size_t>(n - 1) * 1089, 1089);
+    EXPECT_EQ(rec.substr(1085), pad(std::to_string(n), 4));
+    EXPECT_EQ(rec.substr(60, 25), "00:0000/00/0012N600000000");
+    EXPECT_EQ(rec.substr(85, 1000), std::string(1000, ' '));
+    names.insert(rec.substr(0, 25));
+  }
+  EXPECT_EQ(names.size(), static_cast<std::size_t>(runs));
 }
 
 }  // namespace

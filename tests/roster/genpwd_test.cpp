@@ -1,0 +1,76 @@
+// Password proposals drawn from WORDS.DAT, in-process.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <set>
+
+#include "platform/dos/dos.h"
+#include "roster/roster.h"
+#include "tests/common/harness.h"
+
+namespace {
+
+class Proposals : public testing::Test {
+ protected:
+  void SetUp() override {
+    harness::fs::create_directories(tmp_ / "TARVIK");
+    ::setenv("TARVIK_DRIVES", ("C=" + tmp_.path().string()).c_str(), 1);
+    platform::dos::resetForTests();
+    homeDrive = "C";
+  }
+  void TearDown() override { platform::dos::resetForTests(); }
+  harness::fs::path words() const { return tmp_ / "TARVIK" / "WORDS.DAT"; }
+  std::set<std::string> draw(int n) {
+    std::set<std::string> seen;
+    for (int i = 0; i < n; ++i) {
+      std::string p;
+      GENPWD(p);
+      EXPECT_EQ(p.size(), 8u) << p;
+      seen.insert(p);
+    }
+    return seen;
+  }
+  harness::TempDir tmp_;
+};
+
+// 1200 words W000..W999 and X000..X199: only the first 1000 are drawn.
+std::string wordList(int n) {
+  std::string all;
+  for (int i = 0; i < n; ++i) {
+    char w[8];
+    std::snprintf(w, sizeof w, "%c%03d", i < 1000 ? 'W' : 'X', i % 1000);
+    all += w;
+  }
+  return all;
+}
+
+TEST_F(Proposals, TwoWordsOfTheFirstThousandAndNotAllAlike) {
+  harness::writeFile(words(), wordList(1200));
+  const auto seen = draw(1000);
+  EXPECT_GT(seen.size(), 900u) << "1000 proposals from a million pairs";
+  for (const std::string& p : seen) {
+    EXPECT_EQ(p[0], 'W') << p;
+    EXPECT_EQ(p[4], 'W') << p;
+  }
+  EXPECT_EQ(harness::readFile(words()), wordList(1200));
+}
+
+TEST_F(Proposals, ShortListDrawsFromWhatItHasBlanksIncluded) {
+  harness::writeFile(words(), "AB  CD  EF");  // two whole words and a torn one
+  const auto seen = draw(200);
+  EXPECT_EQ(seen, (std::set<std::string>{"AB  AB  ", "AB  CD  ", "CD  AB  ", "CD  CD  "}));
+}
+
+TEST_F(Proposals, MissingOrEmptyListGivesLettersAndIsNeverCreated) {
+  for (bool empty : {false, true}) {
+    if (empty) harness::writeFile(words(), "");
+    const auto seen = draw(100);
+    EXPECT_GT(seen.size(), 95u);
+    for (const std::string& p : seen) {
+      for (char c : p) EXPECT_TRUE(c >= 'A' && c <= 'Z') << p;
+    }
+    EXPECT_EQ(harness::fs::exists(words()), empty);
+  }
+}
+
+}  // namespace
