@@ -1,0 +1,46 @@
+// ROSTER in a real terminal (tmux): a user typed in, BLOCK given the
+// terminal while it runs, the record found in USER.ACT.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "tests/common/tmux.h"
+#include "tests/roster/fixture.h"
+
+namespace {
+
+using harness::shellQuote;
+
+TEST(RosterTerminal, AddsATypedUserAndHandsTheTerminalToBlock) {
+  if (!harness::haveTmux()) GTEST_SKIP() << "tmux not installed";
+  rostertest::Drive d;
+  // BLOCK asks on the terminal itself: it only gets the answer if ROSTER
+  // has given the terminal up.
+  d.write("BLOCK", "#!/bin/sh\nprintf 'BLOCK got %s %s. Answer: ' \"$1\" \"$2\"\nread answer\n"
+                   "echo \"$answer\" > BLOCK.OUT\n");
+  ::chmod(d.file("BLOCK").c_str(), 0755);
+  harness::TempDir tmp;
+  const std::string run = "cd " + shellQuote(d.dir().string()) + " && env -u TARVIK_KEYS -u TARVIK_SCREEN " +
+                          "TARVIK_DRIVES=" + shellQuote("C=" + d.root().string()) +
+                          " TARVIK_DATE=05-24-1994 TERM=xterm-256color LANG=C.UTF-8 " +
+                          shellQuote(harness::binary("roster").string()) +
+                          " '*1'; echo \"status=$?\"; echo finished; sleep 30";
+  harness::Tmux tmux(tmp.path());
+  ASSERT_TRUE(tmux.start("sh -c " + shellQuote(run)));
+  ASSERT_TRUE(tmux.waitFor("User Information Entry Screen")) << tmux.pane();
+  tmux.keys("'smith john' Tab sales Tab Space Tab abc Enter");
+  ASSERT_TRUE(tmux.waitFor("BLOCK got 4 1. Answer:")) << tmux.pane();
+  tmux.keys("yes Enter");
+  ASSERT_TRUE(tmux.waitFor("finished")) << tmux.pane();
+  EXPECT_NE(tmux.pane().find("status=0"), std::string::npos) << tmux.pane();
+  EXPECT_EQ(d.read("BLOCK.OUT"), "yes\n");
+  const std::string file = d.read("USER.ACT");
+  ASSERT_EQ(file.size(), 1089u);
+  EXPECT_EQ(file.substr(0, 36), harness::pad("SMITH JOHN", 25) + harness::pad("sales", 10) + "Y");
+  EXPECT_EQ(file.substr(36, 8), rostertest::scrambled("ABC"));
+  EXPECT_EQ(file.substr(44, 16), "05-24-9405-24-94");
+  EXPECT_EQ(file.substr(1085), "1   ");
+}
+
+}  // namespace
