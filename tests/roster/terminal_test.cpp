@@ -43,4 +43,39 @@ TEST(RosterTerminal, AddsATypedUserAndHandsTheTerminalToBlock) {
   EXPECT_EQ(file.substr(1085), "1   ");
 }
 
+// A compaction between the list and the save moves the user; the edit goes
+// to the user's new place, not to whoever now holds the old one.
+TEST(RosterTerminal, EditSurvivesACompactionWhileTheScreenIsOpen) {
+  if (!harness::haveTmux()) GTEST_SKIP() << "tmux not installed";
+  rostertest::Drive d;
+  d.write("USER.ACT", rostertest::userRecord("ANN", 1) + rostertest::deletedRecord(2) +
+                          rostertest::userRecord("BOB", 3) + rostertest::userRecord("CY", 4));
+  harness::TempDir tmp;
+  const std::string run = "cd " + shellQuote(d.dir().string()) + " && env -u TARVIK_KEYS -u TARVIK_SCREEN " +
+                          "TARVIK_DRIVES=" + shellQuote("C=" + d.root().string()) +
+                          " TARVIK_DATE=12-12-2026 TERM=xterm-256color LANG=C.UTF-8 " +
+                          shellQuote(harness::binary("roster").string()) +
+                          " '*2'; echo \"status=$?\"; echo finished; sleep 30";
+  harness::Tmux tmux(tmp.path());
+  ASSERT_TRUE(tmux.start("sh -c " + shellQuote(run)));
+  ASSERT_TRUE(tmux.waitFor("Select user")) << tmux.pane();
+  tmux.keys("Down Enter");
+  ASSERT_TRUE(tmux.waitFor("User Information Entry Screen")) << tmux.pane();
+  const auto pack = d.roster({"*4"});
+  ASSERT_EQ(pack.status, 0) << pack.err;
+  ASSERT_EQ(d.read("USER.ACT").size(), 3u * 1089) << "compacted meanwhile";
+  tmux.keys("Tab staff Enter");
+  ASSERT_TRUE(tmux.waitFor("finished")) << tmux.pane();
+  const std::string file = d.read("USER.ACT");
+  ASSERT_EQ(file.size(), 3u * 1089);
+  EXPECT_EQ(file.substr(0, 1089), rostertest::userRecord("ANN", 1));
+  // Saved in its new place, under its new number.
+  std::string bob = rostertest::userRecord("BOB", 3);
+  bob.replace(25, 10, harness::pad("staff", 10));
+  bob.replace(44, 8, "12-12-26");
+  bob.replace(1085, 4, "2   ");
+  EXPECT_EQ(file.substr(1089, 1089), bob);
+  EXPECT_EQ(file.substr(2 * 1089), rostertest::userRecord("CY", 4));
+}
+
 }  // namespace

@@ -170,11 +170,12 @@ TEST(DeleteUser, PromptForRecords12And1000) {
 }
 
 TEST(DeleteUser, YesWritesTheDeletedFormInPlaceNoLeavesIt) {
-  for (const std::string answer : {"Y", "y", "N", "n"}) {
+  for (const std::string answer : {"Y", "y", "N", "n", "{Esc}"}) {
     Session s;
     s.drive.write("USER.ACT", fiveUsers());
     s.fakeBlock();
-    s.go("*3", "{Down}{Enter}{Enter}x" + answer);
+    // Esc on the entry screen ends the run there.
+    s.go("*3", answer == "{Esc}" ? "{Down}{Enter}{Esc}" : "{Down}{Enter}{Enter}x" + answer);
     EXPECT_EQ(s.run.status, 0) << s.run.err;
     const bool yes = answer == "Y" || answer == "y";
     EXPECT_EQ(s.drive.read("USER.ACT"),
@@ -481,6 +482,33 @@ TEST(AddUser, TwentyAtOnceGiveTwentyWholeRecordsNumberedOneToTwenty) {
     names.insert(rec.substr(0, 25));
   }
   EXPECT_EQ(names.size(), static_cast<std::size_t>(runs));
+}
+
+TEST(Background, PatternTwoFillsTheScreenInScreenAttr) {
+  Session s;
+  s.drive.write("TARVIK.V4", configWith(16, "2"));
+  s.go("*1", "{Esc}");
+  EXPECT_EQ(s.run.status, 0) << s.run.err;
+  ASSERT_TRUE(s.run.screen);
+  for (int r = 1; r <= 24; ++r)
+    for (int c = 1; c <= 80; ++c) {
+      ASSERT_EQ(s.run.screen->ch(r, c), 0xB1) << r << "," << c;
+      ASSERT_EQ(s.run.screen->attr(r, c), screenAttr) << r << "," << c;
+    }
+  EXPECT_EQ(s.run.screen->rowText(25), "     Use the TAB key to move between fields and ENTER to accept the entry.");
+  EXPECT_EQ(s.run.screen->attr(25, 1), barAttr);
+}
+
+TEST(Help, MissingFileOrTopicShowsNothing) {
+  for (const std::string& help : {std::string(), std::string("@MENU\r\nmenu\r\n@USERINFO\r\n@OTHER\r\nx\r\n")}) {
+    Session s;
+    if (!help.empty()) s.drive.write("TARVIK.HLP", help);
+    s.go("*1", "{Snap}" + toHelp + "{Enter}{Snap}{Esc}");
+    EXPECT_EQ(s.run.status, 0) << s.run.err;
+    const auto first = s.snap(1), again = s.snap(2);
+    for (int r = 1; r <= 25; ++r) EXPECT_EQ(again.row(r).find("Tarvik Help"), std::string::npos);
+    expectAlikeAround(first, again, help);
+  }
 }
 
 }  // namespace
