@@ -77,6 +77,7 @@ class Editor {
     draw();
     place();
     showShape();
+    pc::videoWritten();
 
     for (;;) {
       bool prefix = false;
@@ -181,8 +182,7 @@ class Editor {
       for (std::size_t i = k; i + 1 < p.size(); ++i) at(p[i]) = at(p[i + 1]);
       len_ = p.size() >= 2 ? p[p.size() - 2] + 1 : 0;
     }
-    draw();
-    place();
+    redraw();
   }
 
   void backspace() {
@@ -203,8 +203,7 @@ class Editor {
   void clearToEnd() {
     for (int i = cur_; i < len_; ++i) at(i) = ' ';
     if (cur_ < len_) len_ = cur_;
-    draw();
-    place();
+    redraw();
   }
 
   // Typing c. Answers true when the field is left (autoExit).
@@ -215,8 +214,7 @@ class Editor {
     } else if (!(classes_ & classOf(static_cast<std::uint8_t>(c)))) {
       beepIf(options.beepInvalid);
     } else if (store(static_cast<char>(c))) {
-      draw();
-      place();
+      redraw();
     }
     return options.autoExit && len_ == w_;
   }
@@ -352,6 +350,12 @@ class Editor {
         mem[off + 1] = a;
       }
     }
+  }
+
+  // The new cells and the cursor go out together.
+  void redraw() {
+    draw();
+    place();
     pc::videoWritten();
   }
 
