@@ -129,7 +129,7 @@ TEST(FileError, MissingOrTornUserFileWaitsForCOnly) {
     for (const std::string tail : {"*2", "*3"}) {
       Session s;
       if (c.present) s.drive.write("USER.ACT", c.content);
-      s.go(tail, "xY{Enter}{Snap}c");
+      s.go(tail, std::string("xY{Enter}{Snap}") + (tail == "*2" ? "C" : "c"));
       EXPECT_EQ(s.run.status, 0) << c.what << s.run.err;
       const std::string row = s.snap(1).row(13);
       EXPECT_NE(row.find(" Error in USER file. Press 'C' to continue. "), std::string::npos) << c.what << row;

@@ -1,10 +1,13 @@
-// Password proposals drawn from WORDS.DAT, in-process.
+// Password proposals drawn from WORDS.DAT, and a write that fails, in-process.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <set>
 
+#include <cerrno>
+
 #include "platform/dos/dos.h"
+#include "platform/pc/testing.h"
 #include "roster/roster.h"
 #include "tests/common/harness.h"
 
@@ -71,6 +74,31 @@ TEST_F(Proposals, MissingOrEmptyListGivesLettersAndIsNeverCreated) {
     }
     EXPECT_EQ(harness::fs::exists(words()), empty);
   }
+}
+
+// A disk that fills up in the middle of the new record: the file is cut
+// back to its whole records and the operator is told.
+TEST_F(Proposals, FailedWriteOfANewUserLeavesTheFileWhole) {
+  const std::string two(2 * 1089, 'r');
+  harness::writeFile(tmp_ / "TARVIK" / "USER.ACT", two);
+  platform::pctest::Options o;
+  o.keys = "ann{Enter}{Snap}x";
+  o.date = "05-24-1994";
+  platform::pctest::reset(o);
+  sysConfig.generatePasswords = 0;
+  sysConfig.backgroundPattern = 1;
+  FILLSHAD();
+  platform::dos::failNext(platform::dos::Fault::Write, ENOSPC, 600);
+  testing::internal::CaptureStderr();
+  ADDUSER();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("could not be written"), std::string::npos) << err;
+  EXPECT_EQ(harness::readFile(tmp_ / "TARVIK" / "USER.ACT"), two);
+  ASSERT_EQ(platform::pctest::snaps().size(), 1u);
+  std::string row13;
+  for (int c = 0; c < 80; ++c) row13 += static_cast<char>(platform::pctest::snaps()[0][(12 * 80 + c) * 2]);
+  EXPECT_NE(row13.find("nothing was added"), std::string::npos) << row13;
+  EXPECT_EQ(userHandle, 0);
 }
 
 }  // namespace
