@@ -58,12 +58,12 @@ std::int16_t findChosen() {
   if (status == 0 && sameUser(buffer, chosenBuffer)) return chosenRecord;
   const std::int16_t count = USERCNT(userHandle);
   std::int16_t found = 0;
-  for (std::int16_t n = 1; n <= count && n > 0; ++n) {
-    READREC(userHandle, n, buffer, status);
+  for (std::int32_t n = 1; n <= count; ++n) {
+    READREC(userHandle, static_cast<std::int16_t>(n), buffer, status);
     if (status != 0) break;
     if (sameUser(buffer, chosenBuffer)) {
       if (found != 0) return 0;  // two alike: no telling which
-      found = n;
+      found = static_cast<std::int16_t>(n);
     }
   }
   return found;
