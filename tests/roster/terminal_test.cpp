@@ -78,4 +78,37 @@ TEST(RosterTerminal, EditSurvivesACompactionWhileTheScreenIsOpen) {
   EXPECT_EQ(file.substr(2 * 1089), rostertest::userRecord("CY", 4));
 }
 
+// Another operator deletes the user while the edit screen is open: the edit
+// is not saved over the deletion, and the operator is told.
+TEST(RosterTerminal, EditOfAUserDeletedMeanwhileSavesNothing) {
+  if (!harness::haveTmux()) GTEST_SKIP() << "tmux not installed";
+  rostertest::Drive d;
+  const std::string before = rostertest::userRecord("ANN", 1) + rostertest::userRecord("BOB", 2);
+  d.write("USER.ACT", before);
+  harness::TempDir tmp;
+  const std::string run = "cd " + shellQuote(d.dir().string()) + " && env -u TARVIK_KEYS -u TARVIK_SCREEN " +
+                          "TARVIK_DRIVES=" + shellQuote("C=" + d.root().string()) +
+                          " TARVIK_DATE=12-12-2026 TERM=xterm-256color LANG=C.UTF-8 " +
+                          shellQuote(harness::binary("roster").string()) + " '*2' 2>" +
+                          shellQuote((tmp / "err").string()) + "; echo \"status=$?\"; echo finished; sleep 30";
+  harness::Tmux tmux(tmp.path());
+  ASSERT_TRUE(tmux.start("sh -c " + shellQuote(run)));
+  ASSERT_TRUE(tmux.waitFor("Select user")) << tmux.pane();
+  tmux.keys("Down Enter");
+  ASSERT_TRUE(tmux.waitFor("User Information Entry Screen")) << tmux.pane();
+  auto o = d.options({"*3"});
+  o.keys = "{Down}{Enter}{Enter}y";
+  const auto del = harness::runProgram("roster", o);
+  ASSERT_EQ(del.status, 0) << del.err;
+  const std::string deleted = rostertest::userRecord("ANN", 1) + rostertest::deletedRecord(2);
+  ASSERT_EQ(d.read("USER.ACT"), deleted);
+  tmux.keys("Tab staff Enter");
+  ASSERT_TRUE(tmux.waitFor("nothing was saved")) << tmux.pane();
+  tmux.keys("x");
+  ASSERT_TRUE(tmux.waitFor("finished")) << tmux.pane();
+  EXPECT_NE(tmux.pane().find("status=0"), std::string::npos) << tmux.pane();
+  EXPECT_EQ(d.read("USER.ACT"), deleted);
+  EXPECT_NE(harness::readFile(tmp / "err").find("changed or removed"), std::string::npos);
+}
+
 }  // namespace
