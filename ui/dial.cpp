@@ -209,9 +209,9 @@ class DialogRun {
       if (d_.buttons[0].row == d_.bottom) {
         const int s = d_.style >= 1 && d_.style <= 4 ? d_.style : 1;
         const bool doubleSides = s == 2 || s == 4;
-        const std::string line = chr(doubleSides ? 199 : 195) +
-                                 std::string(static_cast<std::size_t>(std::max(d_.right - d_.left + 1, 0)), chr(196)[0]) +
-                                 chr(doubleSides ? 182 : 180);
+        const auto width = static_cast<std::size_t>(std::max(d_.right - d_.left + 1, 0));
+        const std::string line =
+            chr(doubleSides ? 199 : 195) + std::string(width, static_cast<char>(196)) + chr(doubleSides ? 182 : 180);
         put(work, line, d_.bottom - 1, d_.left - 1, MAKEATTR(d_.fg, d_.bg));
       }
       for (const DialButton& b : d_.buttons) put(work, before_ + b.caption + after_, b.row, b.col, b.attr);
@@ -499,8 +499,8 @@ class DialogRun {
       cursorGet(row, col);
       const long long pos = col - f.left + 1;
       if (f.upper != 0) UPCASE(f.value);
-      if (w <= 0) {
-        // Nothing to edit: only the keys that leave a field count.
+      if (w <= 0 || f.bottom < 1 || f.bottom > 25 || f.left < 1 || f.left > 80) {
+        // Nothing to edit on the screen: only the keys that leave a field count.
         code = waitForExit();
         break;
       }

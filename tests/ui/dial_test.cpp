@@ -480,6 +480,32 @@ TEST(Dial, NothingIsWrittenOffTheScreen) {
   EXPECT_EQ(r.snaps[0].text(1, 75, 80), "xxxxxx");
   EXPECT_EQ(r.snaps[0].text(2, 75, 80), "xxxxxx");
   EXPECT_EQ(r.snaps[0].text(3, 80, 80), "x");
+
+  // Wider than the screen with its shadow: narrowed to fit, nothing wraps.
+  Dialog wide;
+  wide.top = 3, wide.left = 1, wide.bottom = 4, wide.right = 80;
+  wide.style = 1, wide.fg = 15, wide.bg = 1, wide.shadow = -3;
+  wide.fast = 1;
+  r = run(wide, "{Snap}{Esc}");
+  EXPECT_EQ(r.snaps[0].text(2, 1, 78), chars({218}) + times(196, 76) + chars({191}));
+  EXPECT_EQ(r.snaps[0].text(5, 1, 78), chars({192}) + times(196, 76) + chars({217}));
+  EXPECT_EQ(r.snaps[0].attr(3, 80), MAKEATTR(8, 0));
+  for (int row = 7; row <= 25; ++row) EXPECT_EQ(r.snaps[0].text(row, 1, 80), times('x', 80)) << row;
+  EXPECT_EQ(r.snaps[0].attr(7, 1), 0x2A);
+}
+
+TEST(Dial, FieldsWithNothingToEditDoNotHang) {
+  // A field without width, and one below the screen: keys that leave a
+  // field still work, nothing is drawn on the wrong row.
+  Dialog d = entryScreen();
+  d.fields = {field(1, 9, 20, 20, "Zero:", -1, 0, "ab"), field(2, 30, 20, 30, "Below:", -1, 0, "cd")};
+  d.checks.clear();
+  const Ran r = run(d, "x{Snap}{Tab}y{Snap}z{Tab}{Enter}");
+  ASSERT_FALSE(r.ended);
+  EXPECT_EQ(r.result, 0);
+  EXPECT_EQ(r.d.fields[0].value, "x");
+  EXPECT_EQ(r.d.fields[1].value, "y");
+  for (const Shot& s : r.snaps) EXPECT_EQ(s.text(25, 1, 80), r.before.text(25, 1, 80));
 }
 
 }  // namespace
