@@ -50,23 +50,28 @@ bool sameUser(const std::string& a, const std::string& b) {
 
 // Where the chosen user's record is now, under the lock: its old place when
 // it is still there, else (after a compaction moved it) the one record that
-// holds the same user. 0 when it is gone or changed.
-std::int16_t findChosen() {
+// holds the same user. 0 when it is gone or changed. found := the record
+// as it stands there.
+std::int16_t findChosen(std::string& found) {
   std::string buffer;
   std::int16_t status = 0;
   READREC(userHandle, chosenRecord, buffer, status);
-  if (status == 0 && sameUser(buffer, chosenBuffer)) return chosenRecord;
+  if (status == 0 && sameUser(buffer, chosenBuffer)) {
+    found = buffer;
+    return chosenRecord;
+  }
   const std::int16_t count = USERCNT(userHandle);
-  std::int16_t found = 0;
+  std::int16_t place = 0;
   for (std::int32_t n = 1; n <= count; ++n) {
     READREC(userHandle, static_cast<std::int16_t>(n), buffer, status);
     if (status != 0) break;
     if (sameUser(buffer, chosenBuffer)) {
-      if (found != 0) return 0;  // two alike: no telling which
-      found = static_cast<std::int16_t>(n);
+      if (place != 0) return 0;  // two alike: no telling which
+      place = static_cast<std::int16_t>(n);
+      found = buffer;
     }
   }
-  return found;
+  return place;
 }
 
 // Writes the record built by make(n) in the chosen user's place, holding
@@ -89,7 +94,8 @@ bool writeChosen(Make make) {
       return false;
     }
   }
-  const std::int16_t place = findChosen();
+  std::string old;
+  const std::int16_t place = findChosen(old);
   if (place == 0) {
     FUNLOCK(userHandle, err);
     USERMSG("The user changed in USER.ACT meanwhile; nothing was saved.",
@@ -101,6 +107,11 @@ bool writeChosen(Make make) {
   std::int16_t status = 0;
   WRITEREC(userHandle, place, buffer, status);
   if (status == 0) FSYNC(userHandle, status);
+  if (status != 0) {
+    // Part of a record written is a record mixed of two: put the old one back.
+    std::int16_t ignored = 0;
+    WRITEREC(userHandle, place, old, ignored);
+  }
   FUNLOCK(userHandle, err);
   if (status != 0) {
     USERMSG("USER.ACT could not be written; nothing was saved.", "(DOS error " + std::to_string(status) + ")");

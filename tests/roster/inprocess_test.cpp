@@ -13,7 +13,7 @@
 
 namespace {
 
-class Proposals : public testing::Test {
+class InProcess : public testing::Test {
  protected:
   void SetUp() override {
     harness::fs::create_directories(tmp_ / "TARVIK");
@@ -47,7 +47,7 @@ std::string wordList(int n) {
   return all;
 }
 
-TEST_F(Proposals, TwoWordsOfTheFirstThousandAndNotAllAlike) {
+TEST_F(InProcess, TwoWordsOfTheFirstThousandAndNotAllAlike) {
   harness::writeFile(words(), wordList(1200));
   const auto seen = draw(1000);
   EXPECT_GT(seen.size(), 900u) << "1000 proposals from a million pairs";
@@ -58,13 +58,13 @@ TEST_F(Proposals, TwoWordsOfTheFirstThousandAndNotAllAlike) {
   EXPECT_EQ(harness::readFile(words()), wordList(1200));
 }
 
-TEST_F(Proposals, ShortListDrawsFromWhatItHasBlanksIncluded) {
+TEST_F(InProcess, ShortListDrawsFromWhatItHasBlanksIncluded) {
   harness::writeFile(words(), "AB  CD  EF");  // two whole words and a torn one
   const auto seen = draw(200);
   EXPECT_EQ(seen, (std::set<std::string>{"AB  AB  ", "AB  CD  ", "CD  AB  ", "CD  CD  "}));
 }
 
-TEST_F(Proposals, MissingOrEmptyListGivesLettersAndIsNeverCreated) {
+TEST_F(InProcess, MissingOrEmptyListGivesLettersAndIsNeverCreated) {
   for (bool empty : {false, true}) {
     if (empty) harness::writeFile(words(), "");
     const auto seen = draw(100);
@@ -78,7 +78,7 @@ TEST_F(Proposals, MissingOrEmptyListGivesLettersAndIsNeverCreated) {
 
 // A disk that fills up in the middle of the new record: the file is cut
 // back to its whole records and the operator is told.
-TEST_F(Proposals, FailedWriteOfANewUserLeavesTheFileWhole) {
+TEST_F(InProcess, FailedWriteOfANewUserLeavesTheFileWhole) {
   const std::string two(2 * 1089, 'r');
   harness::writeFile(tmp_ / "TARVIK" / "USER.ACT", two);
   platform::pctest::Options o;
@@ -98,6 +98,31 @@ TEST_F(Proposals, FailedWriteOfANewUserLeavesTheFileWhole) {
   std::string row13;
   for (int c = 0; c < 80; ++c) row13 += static_cast<char>(platform::pctest::snaps()[0][(12 * 80 + c) * 2]);
   EXPECT_NE(row13.find("nothing was added"), std::string::npos) << row13;
+  EXPECT_EQ(userHandle, 0);
+}
+
+// A write in place that fails half-way puts the old record back.
+TEST_F(InProcess, FailedWriteOfAnEditKeepsTheOldRecord) {
+  std::string two;
+  for (int n = 1; n <= 2; ++n) {
+    std::string r(1089, ' ');
+    r.replace(0, 5, n == 1 ? "ANN  " : "BOB  ");
+    r.replace(44, 8, "03-01-94");
+    r.replace(1085, 1, std::to_string(n));
+    two += r;
+  }
+  harness::writeFile(tmp_ / "TARVIK" / "USER.ACT", two);
+  platform::pctest::Options o;
+  o.keys = "{Down}{Enter}{Tab}staff{Enter}{Snap}x";
+  o.date = "05-24-1994";
+  platform::pctest::reset(o);
+  functionCode = 2;
+  platform::dos::failNext(platform::dos::Fault::Write, EIO, 500);
+  testing::internal::CaptureStderr();
+  EDITUSER();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("could not be written"), std::string::npos) << err;
+  EXPECT_EQ(harness::readFile(tmp_ / "TARVIK" / "USER.ACT"), two);
   EXPECT_EQ(userHandle, 0);
 }
 
