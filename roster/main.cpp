@@ -15,13 +15,6 @@ const char* const help =
     "  *2  edit a user                 *5  list the passwords due for change\n"
     "  *3  delete a user\n"
     "Started any other way it refuses. See tarvik(1) for the settings.\n";
-
-[[noreturn]] void endRun() {
-  SETDRIVE(homeDrive);
-  std::int16_t err = 0;
-  SETDIR("\\TARVIK", err);
-  programEnd(0);
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,9 +34,9 @@ int main(int argc, char** argv) {
   if (!READCFG(problem)) {
     std::fprintf(stderr, "ROSTER: %s. Nothing was done.\n", problem.c_str());
     std::fflush(stderr);
-    endRun();
+    ENDRUN();
   }
   SETBLINK(0);
   RUNOP(functionCode);
-  endRun();
+  ENDRUN();
 }

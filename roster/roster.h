@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "roster/userrec.h"
 #include "support/sysconfig.h"
 
 // 1 to 5 once the menu started us; set for the whole run.
@@ -30,10 +31,47 @@ std::string tarvikPath(const std::string& name);
 struct Operation {
   std::int16_t code;
   const char* name;
-  const char* purpose;  // for the message when it is not available
-  void (*run)();        // nullptr: not available in this build
+  const char* purpose;  // what it does, in words
+  void (*run)();
 };
 const Operation& operationFor(std::int16_t code);
 void RUNOP(std::int16_t code);
 
 void PACKUSER();
+
+// The end sequence: home drive and \TARVIK current, exit status 0.
+[[noreturn]] void ENDRUN();
+
+// Covers the screen with the background pattern and sets bright backgrounds.
+void PAINTBG();
+// Says message on screen, waits for C and ends the run.
+[[noreturn]] void FILEERR(const std::string& message);
+// Says what went wrong with the user file on screen (until a key) and, with
+// detail, on standard error; the run goes on. text fits a message box.
+void USERMSG(const std::string& text, const std::string& detail);
+// Runs BLOCK with the words of the command line after its first word as
+// arguments, the terminal handed over; returns when BLOCK has ended.
+void RUNBLOCK(const std::string& commandLine);
+
+// Shows a topic of TARVIK.HLP over the screen, which comes back as it was.
+void HELPVIEW(const std::string& topic);
+
+// A password proposal of 8 characters.
+void GENPWD(std::string& proposal);
+void PWDDUE();
+
+// The record the running operation works on.
+extern UserRecord userRec;
+// USER.ACT as PICKUSER left it open (0 when not open), the chosen record's
+// number, its text form, its list entry and the record as it was read.
+extern std::int16_t userHandle;
+extern std::int16_t chosenRecord;
+extern std::string chosenText, chosenEntry, chosenBuffer;
+
+// The user list. False when nothing was chosen.
+bool PICKUSER();
+// The entry screen; returns only when the operator accepted it.
+void USERSCRN();
+void ADDUSER();
+void EDITUSER();
+void DELUSER();

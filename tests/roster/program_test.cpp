@@ -47,21 +47,27 @@ void PrintTo(const Selection& s, std::ostream* os) { *os << '"' << s.tail << "\"
 
 class RosterSelects : public testing::TestWithParam<Selection> {};
 
-// Operations not built yet say so and change nothing; 4 compacts.
+// Esc leaves the interactive operations without a change; 4 compacts. Each
+// shows what only it shows.
 TEST_P(RosterSelects, ReachesTheOperation) {
   Drive d;
   d.write("USER.ACT", threeUsers());
-  const auto run = d.roster({GetParam().tail});
+  auto o = d.options({GetParam().tail});
+  o.keys = "{Esc}";
+  const auto run = harness::runProgram("roster", o);
   EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
   ASSERT_TRUE(run.screen);
   EXPECT_NE(run.screen->rowText(2), refusal);
-  if (GetParam().code == 4) {
-    EXPECT_EQ(d.read("USER.ACT"), userRecord("ANN", 1) + userRecord("BOB", 3)) << run.err;
-  } else {
-    EXPECT_NE(run.err.find("(function " + std::to_string(GetParam().code) + ") is not available"),
-              std::string::npos)
-        << run.err;
-    EXPECT_EQ(d.read("USER.ACT"), threeUsers());
+  const int code = GetParam().code;
+  EXPECT_EQ(d.read("USER.ACT"), code == 4 ? userRecord("ANN", 1) + userRecord("BOB", 3) : threeUsers());
+  const std::string top = run.screen->rowText(1);
+  EXPECT_EQ(top, code == 2 ? "  Edit User" : code == 3 ? "  Delete User" : top);
+  if (code == 1) {
+    EXPECT_EQ(run.screen->ch(1, 1), 0xB0) << "the background";
+  }
+  if (code == 4 || code == 5) {
+    EXPECT_EQ(top, "");
   }
 }
 

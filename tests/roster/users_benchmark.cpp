@@ -1,0 +1,172 @@
+// The user list on a full USER.ACT (32,767 users): `roster *2` showing the
+// list and moving to its end, as whole runs, against `cp` of the same file;
+// and the bytes a terminal gets for one move of the highlight.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+
+#include "tests/roster/fixture.h"
+
+extern char** environ;
+
+namespace {
+
+using rostertest::Drive;
+
+const std::string& userFile() {
+  static const std::string file = [] {
+    std::string f;
+    for (int n = 1; n <= 32767; ++n) f += rostertest::userRecord("USER " + std::to_string(n), n);
+    return f;
+  }();
+  return file;
+}
+
+void runWait(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& cwd) {
+  std::vector<std::string> a = args, e = env;
+  std::vector<char*> argv, envp;
+  for (auto& s : a) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  for (auto& s : e) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.empty() ? environ : envp.data()) != 0)
+    throw std::runtime_error("cannot start " + args[0]);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(args[0] + " failed");
+}
+
+double msSince(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double cpMs = 0, listMs = 0, moveBytes = 0, endBytes = 0;
+
+void BM_UserListVsCp(benchmark::State& state) {
+  Drive d;
+  d.write("USER.ACT", userFile());
+  const std::string act = d.file("USER.ACT").string(), copy = d.file("COPY.ACT").string();
+  const std::vector<std::string> env = {"TARVIK_KEYS={End}{Esc}", "TARVIK_DRIVES=C=" + d.root().string(),
+                                        "TARVIK_SCREEN=" + (d.dir() / "SCREEN").string()};
+  const std::string roster = harness::binary("roster").string();
+  std::vector<double> cpTimes, listTimes;
+  for (auto _ : state) {
+    std::filesystem::remove(copy);
+    auto t0 = std::chrono::steady_clock::now();
+    runWait({"cp", act, copy}, {}, "");
+    cpTimes.push_back(msSince(t0));
+
+    t0 = std::chrono::steady_clock::now();
+    runWait({roster, "*2"}, env, d.dir().string());
+    listTimes.push_back(msSince(t0));
+    state.SetIterationTime(listTimes.back() / 1000);
+  }
+  if (d.read("USER.ACT") != userFile()) state.SkipWithError("the list changed the file");
+  cpMs = median(cpTimes);
+  listMs = median(listTimes);
+  state.counters["cp_ms"] = cpMs;
+  state.counters["list_ms"] = listMs;
+  state.counters["ratio"] = listMs / cpMs;
+}
+BENCHMARK(BM_UserListVsCp)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+
+// Reads what the terminal gets until it has been quiet for quietMs.
+std::size_t drain(int master, int quietMs) {
+  std::size_t total = 0;
+  char buf[8192];
+  for (;;) {
+    pollfd p{master, POLLIN, 0};
+    if (::poll(&p, 1, quietMs) <= 0) return total;
+    const ssize_t n = ::read(master, buf, sizeof buf);
+    if (n <= 0) return total;
+    total += static_cast<std::size_t>(n);
+  }
+}
+
+// `roster *2` on a pseudo terminal of 80 x 25: bytes sent for a Down, and
+// for End (the list scrolls to its last page).
+void BM_TerminalBytesPerMove(benchmark::State& state) {
+  Drive d;
+  d.write("USER.ACT", userFile());
+  for (auto _ : state) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+      state.SkipWithError("no pseudo terminal");
+      return;
+    }
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ioctl(master, TIOCSWINSZ, &size);
+    const std::string slave = ptsname(master);
+    const std::string roster = harness::binary("roster").string();
+    const std::string drives = "C=" + d.root().string();
+    const std::string dir = d.dir().string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+      setsid();
+      const int fd = open(slave.c_str(), O_RDWR);
+      if (fd < 0 || chdir(dir.c_str()) != 0) _exit(127);
+      dup2(fd, 0);
+      dup2(fd, 1);
+      dup2(fd, 2);
+      unsetenv("TARVIK_KEYS");
+      unsetenv("TARVIK_SCREEN");
+      setenv("TARVIK_DRIVES", drives.c_str(), 1);
+      setenv("TERM", "xterm-256color", 1);
+      setenv("LANG", "C.UTF-8", 1);
+      execl(roster.c_str(), roster.c_str(), "*2", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    drain(master, 1000);  // the background, the bars and the list
+    std::size_t downs = 0;
+    const int moves = 10;
+    for (int i = 0; i < moves; ++i) {
+      if (::write(master, "\x1b[B", 3) != 3) break;
+      downs += drain(master, 300);
+    }
+    if (::write(master, "\x1b[F", 3) == 3) endBytes = static_cast<double>(drain(master, 300));
+    if (::write(master, "\x1b", 1) == 1) drain(master, 500);
+    int status = 0;
+    for (int i = 0; i < 100 && waitpid(pid, &status, WNOHANG) == 0; ++i) drain(master, 50);
+    close(master);
+    moveBytes = static_cast<double>(downs) / moves;
+    state.counters["bytes_per_down"] = moveBytes;
+    state.counters["bytes_for_end"] = endBytes;
+  }
+}
+BENCHMARK(BM_TerminalBytesPerMove)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  userFile();
+  benchmark::RunSpecifiedBenchmarks();
+  if (cpMs > 0)
+    std::printf("User list of 32,767 moved to its end / cp (medians): %.1f ms / %.1f ms = %.2f (goal: at most 3)\n",
+                listMs, cpMs, listMs / cpMs);
+  std::printf("Terminal bytes: %.0f per Down, %.0f for End\n", moveBytes, endBytes);
+  benchmark::Shutdown();
+  return 0;
+}
