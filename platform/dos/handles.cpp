@@ -19,6 +19,7 @@ struct Handle {
   int fd = -1;
   int access = 0;  // 0 read, 1 write, 2 both
   int share = 0;   // recorded, not enforced
+  bool sparse = false;  // test seam: data not stored
 };
 std::array<Handle, handleCount> table;
 
@@ -90,7 +91,9 @@ std::int16_t open(const std::string& name, int access, int share, std::int16_t& 
   const int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
   Fd fd;
   if (std::int16_t e = openExisting(place, flags, access != 0, fd)) return e;
-  return allocate(fd, access, share & 7, handle);
+  if (std::int16_t e = allocate(fd, access, share & 7, handle)) return e;
+  table[static_cast<std::size_t>(handle - firstHandle)].sparse = sparseDrive(place.drive);
+  return 0;
 }
 
 std::int16_t create(const std::string& name, int attr, bool exclusive, std::int16_t& handle) {
@@ -116,7 +119,9 @@ std::int16_t create(const std::string& name, int attr, bool exclusive, std::int1
     // make the file read-only, as on DOS.
     struct stat st {};
     if (fstat(fd.get(), &st) == 0) writeAttributes(fd.get(), false, st, static_cast<std::int16_t>(attr));
-    return allocate(fd, 2, 0, handle);
+    if (std::int16_t e = allocate(fd, 2, 0, handle)) return e;
+    table[static_cast<std::size_t>(handle - firstHandle)].sparse = sparseDrive(place.drive);
+    return 0;
   }
   return 5;
 }
@@ -156,6 +161,16 @@ std::int16_t write(std::int16_t handle, const char* buffer, std::size_t n, std::
     // DOS's zero-byte write makes the current position the file's size.
     const off_t pos = lseek(h->fd, 0, SEEK_CUR);
     if (faultDue(Fault::Write, 0) || pos < 0 || ftruncate(h->fd, pos) != 0) return dosError(errno, Op::Truncate);
+    return 0;
+  }
+  if (h->sparse) {
+    const off_t pos = lseek(h->fd, 0, SEEK_CUR);
+    struct stat st {};
+    const off_t end = pos + static_cast<off_t>(n);
+    if (pos < 0 || fstat(h->fd, &st) != 0 || (end > st.st_size && ftruncate(h->fd, end) != 0) ||
+        lseek(h->fd, end, SEEK_SET) < 0)
+      return dosError(errno, Op::Write);
+    moved = n;
     return 0;
   }
   while (moved < n) {
@@ -343,6 +358,7 @@ void resetForTests() {
     h = Handle{};
   }
   fault = PendingFault{};
+  resetSpaceSeams();
   state() = State{};
 }
 

@@ -76,20 +76,8 @@ class Terminal final : public FrontEnd {
 
   std::uint64_t elapsedNs() override { return monotonicNs() - start_; }
 
-  void poll(bool waiting) override {
-    activate();
-    flush();
-    readInput();
-    bool applied = apply();
-    if (machine().keys.empty() && !applied) {
-      const int timeout = decoder_.pending() ? escDelayMs : waiting ? waitingPollMs : pollMs;
-      pollfd p{fd_, POLLIN, 0};
-      const int n = ::poll(&p, 1, timeout);
-      if (n > 0) readInput();
-      else if (n == 0 && decoder_.pending()) decoder_.timeout();
-      apply();
-    }
-  }
+  void poll(bool waiting) override { look(waiting ? waitingPollMs : pollMs); }
+  void glance() override { look(0); }
 
   void waitUntil(std::uint64_t target, bool show) override {
     if (show) {
@@ -182,6 +170,24 @@ class Terminal final : public FrontEnd {
       f.blockCursor = lines > (m.colour ? 4 : 7);
     }
     return f;
+  }
+
+  // One keyboard check that waits up to idleMs for input when none is
+  // there (an Esc that may start a sequence always gets its delay).
+  void look(int idleMs) {
+    activate();
+    flush();
+    readInput();
+    bool applied = apply();
+    if (machine().keys.empty() && !applied) {
+      const int timeout = decoder_.pending() ? escDelayMs : idleMs;
+      if (timeout == 0) return;
+      pollfd p{fd_, POLLIN, 0};
+      const int n = ::poll(&p, 1, timeout);
+      if (n > 0) readInput();
+      else if (n == 0 && decoder_.pending()) decoder_.timeout();
+      apply();
+    }
   }
 
   void querySize() {
