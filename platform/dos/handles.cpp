@@ -66,6 +66,16 @@ std::int16_t openExisting(const Place& place, int flags, bool writing, Fd& out) 
   return 0;
 }
 
+// A write on a simulated disk: the file grows by n bytes that are not stored.
+ssize_t skipWrite(int fd, std::size_t n) {
+  const off_t pos = lseek(fd, 0, SEEK_CUR);
+  struct stat st {};
+  const off_t end = pos + static_cast<off_t>(n);
+  if (pos < 0 || fstat(fd, &st) != 0 || (end > st.st_size && ftruncate(fd, end) != 0) || lseek(fd, end, SEEK_SET) < 0)
+    return -1;
+  return static_cast<ssize_t>(n);
+}
+
 // How much of the next transfer may happen before an injected fault.
 std::size_t faultLimit(Fault which, std::size_t n) {
   if (!fault.armed || fault.which != which) return n;
@@ -163,22 +173,13 @@ std::int16_t write(std::int16_t handle, const char* buffer, std::size_t n, std::
     if (faultDue(Fault::Write, 0) || pos < 0 || ftruncate(h->fd, pos) != 0) return dosError(errno, Op::Truncate);
     return 0;
   }
-  if (h->sparse) {
-    const off_t pos = lseek(h->fd, 0, SEEK_CUR);
-    struct stat st {};
-    const off_t end = pos + static_cast<off_t>(n);
-    if (pos < 0 || fstat(h->fd, &st) != 0 || (end > st.st_size && ftruncate(h->fd, end) != 0) ||
-        lseek(h->fd, end, SEEK_SET) < 0)
-      return dosError(errno, Op::Write);
-    moved = n;
-    return 0;
-  }
   while (moved < n) {
     ssize_t w;
     if (faultDue(Fault::Write, moved)) {
       w = -1;
     } else {
-      w = ::write(h->fd, buffer + moved, faultLimit(Fault::Write, n) - moved);
+      const std::size_t now = faultLimit(Fault::Write, n) - moved;
+      w = h->sparse ? skipWrite(h->fd, now) : ::write(h->fd, buffer + moved, now);
     }
     if (w < 0) {
       if (errno == EINTR) continue;

@@ -47,7 +47,9 @@ void onSpaceQuery(std::function<void(int)> hook) { queryHook = std::move(hook); 
 
 bool simulatedSpace(int drive, DiskSpace& space) {
   const Simulated& s = simulated[static_cast<std::size_t>(drive)];
-  if (!s.on) return false;
+  // A drive whose directory went away answers as the host says.
+  std::error_code ec;
+  if (!s.on || !std::filesystem::is_directory(driveRoot(drive), ec)) return false;
   std::int64_t free = s.freeClusters - (clustersUsed(driveRoot(drive), s.clusterBytes) - s.usedAtStart);
   if (free < 0) free = 0;
   if (s.clusterBytes % 512 == 0) {

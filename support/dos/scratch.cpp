@@ -41,14 +41,17 @@ void onEndSignal(int sig) {
   raise(sig);
 }
 
+// Put in place at each marking, in case a handler came after the last one.
 void install() {
-  if (installed) return;
+  if (!installed) std::atexit(deleteMarked);
   installed = true;
-  std::atexit(deleteMarked);
   for (std::size_t i = 0; i < 3; ++i) {
     struct sigaction now {};
-    sigaction(endSignals[i], nullptr, &previous[i]);
-    if (previous[i].sa_handler == SIG_IGN) continue;  // nohup and the like: stays ignored
+    sigaction(endSignals[i], nullptr, &now);
+    if (now.sa_handler == onEndSignal) continue;
+    if (now.sa_handler == SIG_IGN) continue;  // nohup and the like: stays ignored
+    previous[i] = now;
+    now = {};
     now.sa_handler = onEndSignal;
     sigemptyset(&now.sa_mask);
     for (int s : endSignals) sigaddset(&now.sa_mask, s);
