@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -442,6 +444,47 @@ TEST_F(Scrub, RealTmpfsIsFilledWithAsterisks) {
   EXPECT_EQ(barCells(), 50);
   expectNoScratchFile();
   expectHomeInTarvik();
+}
+
+// DUMMY writes its entry while the scrub holds the drive full: the entry is
+// not lost (DUMMY tries its append again once there is room). DUMMY runs at
+// the reading that finds the drive full; the scrub waits for it up to two
+// seconds before it goes on to delete the scratch file.
+TEST_F(Scrub, DISABLED_DummyDuringScrubKeepsItsEntry) {
+  harness::TempDir mounts;
+  Tmpfs c(mounts / "c", "2m");
+  if (!c.ok()) GTEST_SKIP() << c.why();
+  start({{'C', c.path()}});
+  harness::writeFile(c.path() / "DUMMY.COM", "guard");
+  harness::RunOptions o;
+  o.keys = "x";
+  o.env = {{"TARVIK_DRIVES", "C=" + c.path().string()},
+           {"DOSPATH", "C:\\DOS;C:\\TARVIK"},
+           {"COMSPEC", "C:\\DUMMY.COM"},
+           {"TARVIK_DATE", "03-01-1994"},
+           {"TARVIK_TIME", "10:59:59"}};
+  o.cwd = c.path();
+  std::atomic<bool> ended = false;
+  std::thread dummy;
+  harness::Run run;
+  bool fullSeen = false;
+  onProbe = [&](const Probe&) {
+    if (fullSeen || availableBytes(c.path()) != 0) return;
+    fullSeen = true;
+    dummy = std::thread([&] {
+      run = harness::runProgram("dummy", o);
+      ended = true;
+    });
+    for (int i = 0; i < 200 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  };
+  scrub();
+  ASSERT_TRUE(fullSeen);
+  dummy.join();
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string log = harness::readFile(c.path() / "TARVIK" / "AUDIT.ACT");
+  ASSERT_EQ(log.size(), 90u) << run.err;
+  EXPECT_EQ(log.substr(0, 29), "    SYSTEM ERROR             ");
+  expectNoScratchFile();
 }
 
 }  // namespace
