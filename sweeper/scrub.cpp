@@ -66,6 +66,13 @@ std::int16_t barLength(std::int64_t written, std::int64_t startFree) {
   return cells > 50 ? 50 : static_cast<std::int16_t>(cells);
 }
 
+// What a drive may still report free when it refuses more data and counts
+// as full: 1 MiB, or a thousandth of what was free at the start.
+std::int64_t nearlyFull(std::int64_t startFree) {
+  const std::int64_t part = startFree / 1000;
+  return part > (1 << 20) ? part : (1 << 20);
+}
+
 struct Screen {
   std::int16_t windowFg, windowBg, textAttr, fastVideo;
 };
@@ -79,6 +86,12 @@ void drawWindow(char letter, const Screen& s) {
   PRINTAT(scale, 4, 15, s.textAttr, 0, s.fastVideo);
 }
 
+// The bar grows only, so printing it again when it is unchanged would show nothing new.
+void showBar(std::int16_t n, std::int16_t& shown, const Screen& s) {
+  if (n != shown) PRINTAT(std::string(static_cast<std::size_t>(n), barCell), 5, 15, s.textAttr, 0, s.fastVideo);
+  shown = n;
+}
+
 // Fills the scratch file until the drive reports no free space. A write
 // that fails or moves nothing, and a drive that stops answering, end it too.
 Fill FILLDRV(const std::string& drive, std::int16_t handle, const Screen& s, std::string& problem) {
@@ -90,9 +103,7 @@ Fill FILLDRV(const std::string& drive, std::int16_t handle, const Screen& s, std
   for (std::int64_t writes = 0;; ++writes) {
     const std::int64_t free = DISKFREE(drive);
     if (written != 0) {
-      const std::int16_t n = barLength(written, startFree);
-      if (n != shown) PRINTAT(std::string(static_cast<std::size_t>(n), barCell), 5, 15, s.textAttr, 0, s.fastVideo);
-      shown = n;
+      showBar(barLength(written, startFree), shown, s);
     }
     if (free <= 25) {
       if (free < 0 && written != 0) {
@@ -122,11 +133,27 @@ Fill FILLDRV(const std::string& drive, std::int16_t handle, const Screen& s, std
       problem = "scrubbing stopped, writing " + scratchName + " failed (" + reason(status) + ")";
       return Fill::Failed;
     }
-    if (count <= 0) {
-      problem = "scrubbing stopped, nothing more could be written (" + reason(-1) + ")";
-      return Fill::Failed;
-    }
     written += count;
+    if (status == -1) {
+      // A full disk before the free space reads as nothing: a file system
+      // keeps a few blocks back for its own records (ext4 does), and then
+      // the drive is as full as data can make it. Much space left means a
+      // limit on the file instead (a quota, the largest file size).
+      const std::int64_t left = DISKFREE(drive);
+      if (left < 0) {
+        problem = "scrubbing stopped, " + reason(21);
+        return Fill::Failed;
+      }
+      if (left <= nearlyFull(startFree)) {
+        showBar(barLength(written, startFree), shown, s);
+        return Fill::Done;
+      }
+      if (count == 0) {
+        problem = "scrubbing stopped, nothing more could be written although " + std::to_string(left) +
+                  " bytes are free (" + reason(-1) + ")";
+        return Fill::Failed;
+      }
+    }
   }
 }
 

@@ -311,10 +311,19 @@ TEST_F(Scrub, FailuresEndTheDriveAndTheTaskGoesOn) {
        },
        "D: scrubbing stopped, writing SCRUBED failed (write fault)"},
       {"nothing written",
-       [](Scrub&, const Probe& p) {
-         if (p.size == 32767) dos::failNext(dos::Fault::Write, ENOSPC);
+       [once = true](Scrub&, const Probe& p) mutable {
+         if (p.size == 32767 && once) dos::failNext(dos::Fault::Write, ENOSPC);
+         once = once && p.size != 32767;
        },
-       "D: scrubbing stopped, nothing more could be written (the disk is full)"},
+       "D: scrubbing stopped, nothing more could be written although 9965568 bytes are free (the disk is full)"},
+      // A file system that keeps a few blocks back: full before the free
+      // space reads as nothing, which is the end of the drive, not a fault.
+      {"full with a little left",
+       [once = true](Scrub&, const Probe& p) mutable {
+         if (p.size > 9'000'000 && once) dos::failNext(dos::Fault::Write, ENOSPC, 100);
+         once = once && p.size <= 9'000'000;
+       },
+       ""},
       {"drive gone",
        [](Scrub& t, const Probe& p) {
          if (p.size == 3 * 32767) fs::rename(t.tmp / "d", t.tmp / "d-unplugged");
@@ -324,21 +333,27 @@ TEST_F(Scrub, FailuresEndTheDriveAndTheTaskGoesOn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     start({{'C', tmp / "c"}, {'D', tmp / "d"}, {'E', tmp / "e"}});
-    for (char d : {'C', 'D', 'E'}) dos::simulateSpace(driveIndex(d), 1'000'000, 4096);
+    for (char d : {'C', 'E'}) dos::simulateSpace(driveIndex(d), 1'000'000, 4096);
+    dos::simulateSpace(driveIndex('D'), 10'000'000, 4096);
     onProbe = [&](const Probe& p) {
       if (p.drive == 'D') c.fault(*this, p);
     };
     scrub();
     onProbe = nullptr;
-    ASSERT_FALSE(notes.empty());
-    EXPECT_EQ(notes[0], c.says);
+    if (c.says.empty()) {
+      EXPECT_TRUE(notes.empty()) << notes.front();
+      EXPECT_EQ(sizes('D').back(), 275 * 32767 + 100);
+    } else {
+      ASSERT_FALSE(notes.empty());
+      EXPECT_EQ(notes[0], c.says);
+    }
     EXPECT_EQ(sizes('E').size(), 2u + 31u) << "E: is scrubbed all the same";
     if (std::string(c.what) == "drive gone") {
       ASSERT_EQ(notes.size(), 2u);
       EXPECT_EQ(notes[1], "D:\\SCRUBED cannot be deleted (the drive is not ready); delete it by hand");
       fs::rename(tmp / "d-unplugged", tmp / "d");
       fs::remove(tmp / "d" / "SCRUBED");
-    } else {
+    } else if (!c.says.empty()) {
       EXPECT_EQ(notes.size(), 1u);
     }
     expectNoScratchFile();
