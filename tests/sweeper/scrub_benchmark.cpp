@@ -1,5 +1,6 @@
 // Task 1 on a 256 MiB file system against dd filling the same file system
-// with zeros in 1 MiB writes and one fdatasync, in the same run, printed as
+// with zeros in 1 MiB writes (as many as fit) and one fdatasync, both
+// including the deletion of what they wrote, in the same run, printed as
 // a ratio (goal: at most 1.25). First on a tmpfs, then on an ext4 image on
 // disk mounted through a loop device (TMPDIR says where the image goes),
 // made without a reserve for root, so that dd run as root fills no more.
@@ -65,8 +66,11 @@ void compare(const char* what, const fs::path& root, int runs) {
   std::vector<double> scrub, dd;
   for (int i = 0; i < runs; ++i) {
     dd.push_back(timed([&] {
-      // dd stops with an error at the full disk; that is its end here.
-      runWait({"dd", "if=/dev/zero", "of=" + fill.string(), "bs=1M", "conv=fdatasync"}, env, "", true);
+      // Whole megabytes up to the full disk: dd that ran into it would
+      // stop with an error and skip its fdatasync.
+      const std::string count = "count=" + std::to_string(free >> 20);
+      if (runWait({"dd", "if=/dev/zero", "of=" + fill.string(), "bs=1M", count, "conv=fdatasync"}, env, "", true) != 0)
+        throw std::runtime_error("dd failed");
       fs::remove(fill);
     }));
     scrub.push_back(timed([&] {
