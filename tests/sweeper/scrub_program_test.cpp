@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "tests/sweeper/fixture.h"
@@ -17,6 +18,7 @@
 namespace {
 
 using namespace sweepertest;
+namespace fs = std::filesystem;
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
@@ -83,6 +85,23 @@ pid_t spawn(const std::string& program, const harness::RunOptions& opts) {
   return pid;
 }
 
+// A system tool, quiet, from the usual places.
+pid_t spawnTool(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::string path = "PATH=/usr/sbin:/sbin:/usr/bin:/bin";
+  char* envp[] = {path.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
 TEST(ScrubProgram, SigtermInTheMiddleLeavesNoScratchFile) {
   harness::TempDir tmp;
   Tmpfs c(tmp / "c", "256m");
@@ -116,6 +135,41 @@ TEST(ScrubProgram, SigtermInTheMiddleLeavesNoScratchFile) {
   if (!caught) GTEST_SKIP() << "every run was done before it could be stopped";
   EXPECT_FALSE(harness::fs::exists(scratch));
   EXPECT_EQ(availableBytes(c.path()), freeC);
+}
+
+// An ext4 file system keeps a few blocks back for its own records, so the
+// disk is full before its free space reads as nothing: that is the end of
+// the drive, said nowhere, and the free space is back afterwards.
+TEST(ScrubProgram, Ext4EndsQuietlyAtItsFullDisk) {
+  harness::TempDir tmp;
+  const fs::path image = tmp / "disk.img", mountPoint = tmp / "c";
+  fs::create_directories(mountPoint);
+  {
+    std::ofstream out(image);
+  }
+  fs::resize_file(image, 16 << 20);
+  const auto run = [&](std::vector<std::string> args) {
+    const pid_t pid = spawnTool(args);
+    int status = 0;
+    if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  if (run({"mkfs.ext4", "-q", "-F", image.string()}) != 0) GTEST_SKIP() << "no mkfs.ext4 here";
+  if (run({"mount", "-o", "loop", image.string(), mountPoint.string()}) != 0)
+    GTEST_SKIP() << "cannot mount a disk image here";
+  struct Unmount {
+    fs::path dir;
+    ~Unmount() { ::umount2(dir.c_str(), MNT_DETACH); }
+  } unmount{mountPoint};
+  Drive drive(mountPoint);
+  const long long free = availableBytes(mountPoint);
+  const harness::Run r = drive.task(1);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(availableBytes(mountPoint), free);
+  EXPECT_FALSE(fs::exists(mountPoint / "SCRUBED"));
+  ASSERT_TRUE(r.screen);
+  EXPECT_EQ(r.screen->ch(5, 64), 0xB1);
 }
 
 }  // namespace
