@@ -5,6 +5,7 @@
 // disk mounted through a loop device (TMPDIR says where the image goes),
 // made without a reserve for root, so that dd run as root fills no more.
 // Needs root for the mounts; says so and skips a file system it cannot mount.
+#include <signal.h>
 #include <spawn.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -109,6 +110,8 @@ class DiskImage {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Cut off by a closed pipe, it would leave its mounts behind.
+  signal(SIGPIPE, SIG_IGN);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   try {
     harness::TempDir tmp;
