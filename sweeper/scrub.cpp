@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "support/console.h"
 #include "support/drives.h"
 #include "support/files.h"
 #include "support/input.h"
@@ -40,6 +41,14 @@ std::string DRIVELST() {
   }
   SETDRIVE(home);
   return list;
+}
+
+// A line on standard error, said outside the full-screen display so that
+// it stays readable in the terminal after the run.
+void SAY(const std::string& text) {
+  conRelease();
+  NOTE(text);
+  conReclaim();
 }
 
 std::string reason(std::int16_t code) {
@@ -174,7 +183,7 @@ Fill SCRUBDRV(char letter, const Screen& s) {
   if (err == 0) FCREATE(name, 0, handle, err);
   if (err != 0) {
     FSCRDONE();
-    NOTE(where + " not scrubbed, " + scratchName + " cannot be created (" + reason(err) + ")");
+    SAY(where + " not scrubbed, " + scratchName + " cannot be created (" + reason(err) + ")");
     return Fill::Failed;
   }
   std::string problem;
@@ -188,10 +197,10 @@ Fill SCRUBDRV(char letter, const Screen& s) {
   FCLOSE(handle);
   FDELETE(name, err);
   if (err == 0) FSCRDONE();
-  if (!problem.empty()) NOTE(where + " " + problem);
+  if (!problem.empty()) SAY(where + " " + problem);
   if (err != 0) {
     FSCRDONE();
-    NOTE(name + " cannot be deleted (" + reason(err) + "); delete it by hand");
+    SAY(name + " cannot be deleted (" + reason(err) + "); delete it by hand");
   }
   return problem.empty() ? fill : Fill::Failed;
 }
@@ -205,7 +214,7 @@ void SCRUB(const std::string& homeDrive, std::int16_t windowFg, std::int16_t win
   std::string done;
   for (const char letter : drives) {
     if (SCRUBDRV(letter, s) == Fill::Stopped) {
-      NOTE(std::string("task 1 stopped by Esc while scrubbing ") + letter + ":; " +
+      SAY(std::string("task 1 stopped by Esc while scrubbing ") + letter + ":; " +
            (done.empty() ? "no drive was done" : "drives done: " + done));
       break;
     }

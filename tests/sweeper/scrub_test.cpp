@@ -253,6 +253,18 @@ TEST_F(Scrub, ClusterCases) {
   }
 }
 
+// 32767 bytes of 3,276,700 are half a cell: the halves go to the even neighbour.
+TEST_F(Scrub, BarRoundsHalvesToEven) {
+  start({{'C', tmp / "c"}});
+  dos::simulateSpace(driveIndex('C'), 100 * 32767, 100);
+  scrub();
+  std::vector<int> bars;
+  for (std::size_t i = 3; i < 9 && i < probes.size(); ++i) bars.push_back(probes[i].bar);
+  // After 1 to 6 writes: 0.5, 1, 1.5, 2, 2.5, 3 cells.
+  EXPECT_EQ(bars, (std::vector<int>{0, 1, 2, 2, 2, 3}));
+  EXPECT_EQ(barCells(), 50);
+}
+
 TEST_F(Scrub, AScratchFileFoundIsEmptiedAndDeleted) {
   // A user's own file of that name, or one left by a run that was killed.
   start({{'C', tmp / "c"}});
