@@ -176,11 +176,15 @@ Fill SCRUBDRV(char letter, const Screen& s) {
   SETDRIVE(drive);
   SETDIR("\\", err);
 
-  // Marked before it exists, so that no moment is left in which a signal
-  // would leave it behind.
+  // A file found under the name goes first and the scratch file is made
+  // anew, never through whatever the name leads to: emptying it in place
+  // would follow a symbolic link planted there onto another file. Marked
+  // before it exists, so that no moment is left in which a signal would
+  // leave it behind.
+  FDELETE(name, err);
   FSCRATCH(name, err);
   std::int16_t handle = 0;
-  if (err == 0) FCREATE(name, 0, handle, err);
+  if (err == 0) FMKNEW(name, 0, handle, err);
   if (err != 0) {
     FSCRDONE();
     SAY(where + " not scrubbed, " + scratchName + " cannot be created (" + reason(err) + ")");

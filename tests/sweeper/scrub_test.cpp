@@ -279,6 +279,20 @@ TEST_F(Scrub, AScratchFileFoundIsEmptiedAndDeleted) {
   expectNoScratchFile();
 }
 
+// A symbolic link named SCRUBED leads nowhere: the link goes, the file it
+// pointed at stays as it was.
+TEST_F(Scrub, ALinkNamedLikeTheScratchFileIsNotFollowed) {
+  start({{'C', tmp / "c"}});
+  const std::string users(3 * 1089, 'U');
+  harness::writeFile(tmp / "c" / "TARVIK" / "USER.ACT", users);
+  fs::create_symlink("TARVIK/USER.ACT", tmp / "c" / "SCRUBED");
+  dos::simulateSpace(driveIndex('C'), 20'000, 2048);
+  scrub();
+  EXPECT_EQ(harness::readFile(tmp / "c" / "TARVIK" / "USER.ACT"), users);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(tmp / "c" / "SCRUBED")));
+  EXPECT_TRUE(notes.empty()) << notes.front();
+}
+
 // Free space beyond what 32 bits hold: the counts and the bar stay right.
 TEST_F(Scrub, MoreThanTwoGibibytesFree) {
   start({{'C', tmp / "c"}});
