@@ -59,6 +59,7 @@ std::string reason(std::int16_t code) {
     case 5: return "access denied";
     case 19: return "the disk is write-protected";
     case 21: return "the drive is not ready";
+    case 80: return "a file of that name is in the way";
     case 29:
     case 10: return "write fault";
     default: return "DOS error " + std::to_string(code);
@@ -181,10 +182,13 @@ Fill SCRUBDRV(char letter, const Screen& s) {
   // would follow a symbolic link planted there onto another file. Marked
   // before it exists, so that no moment is left in which a signal would
   // leave it behind.
-  FDELETE(name, err);
+  std::int16_t found = 0;
+  FDELETE(name, found);
   FSCRATCH(name, err);
   std::int16_t handle = 0;
   if (err == 0) FMKNEW(name, 0, handle, err);
+  // Still there: why the old one could not go says more.
+  if (err == 80 && found != 0 && found != 2) err = found;
   if (err != 0) {
     FSCRDONE();
     SAY(where + " not scrubbed, " + scratchName + " cannot be created (" + reason(err) + ")");

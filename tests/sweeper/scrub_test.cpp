@@ -293,6 +293,21 @@ TEST_F(Scrub, ALinkNamedLikeTheScratchFileIsNotFollowed) {
   EXPECT_TRUE(notes.empty()) << notes.front();
 }
 
+// A read-only SCRUBED of the user's stays, and so does the drive's space.
+TEST_F(Scrub, AReadOnlyScratchFileIsLeftAlone) {
+  start({{'C', tmp / "c"}, {'D', tmp / "d"}});
+  harness::writeFile(tmp / "c" / "SCRUBED", "mine");
+  fs::permissions(tmp / "c" / "SCRUBED", fs::perms::owner_read);
+  dos::simulateSpace(driveIndex('C'), 20'000, 2048);
+  dos::simulateSpace(driveIndex('D'), 20'000, 2048);
+  scrub();
+  EXPECT_EQ(harness::readFile(tmp / "c" / "SCRUBED"), "mine");
+  EXPECT_EQ(notes, (std::vector<std::string>{"C: not scrubbed, SCRUBED cannot be created (access denied)"}));
+  EXPECT_EQ(writes('D'), (std::vector<std::int64_t>{9 * 2048 - 2}));
+  fs::permissions(tmp / "c" / "SCRUBED", fs::perms::owner_all);
+  fs::remove(tmp / "c" / "SCRUBED");
+}
+
 // Free space beyond what 32 bits hold: the counts and the bar stay right.
 TEST_F(Scrub, MoreThanTwoGibibytesFree) {
   start({{'C', tmp / "c"}});
