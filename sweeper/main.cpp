@@ -44,11 +44,6 @@ bool READCFG() {
   return true;
 }
 
-void SCRUB() {
-  // Drive scrubbing comes later; until then the task says so and touches nothing.
-  NOTE("task 1, scrubbing the drives, is not available in this version; nothing done");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,7 +58,7 @@ int main(int argc, char** argv) {
   if (!READCFG()) programEnd(0);
   SETBLINK(0);
   switch (task) {
-    case 1: SCRUB(); break;
+    case 1: SCRUB(homeDrive, config.windowFg, config.windowBg, textAttr, config.fastVideo); break;
     case 2: MAILPACK(homeDrive); break;
     case 3: USERPACK(); break;
     case 4: EMPLPACK(); break;

@@ -14,6 +14,10 @@ constexpr std::int64_t auditKeep = 4000;
 
 // The tasks. homeDrive is the drive letter SWEEPER started on; tasks 3 to 6
 // work in the current directory, task 2 in \TARVIK\MAIL of the home drive.
+// Task 1 draws its window in the configured colours; it ends on the home
+// drive in \TARVIK.
+void SCRUB(const std::string& homeDrive, std::int16_t windowFg, std::int16_t windowBg, std::int16_t textAttr,
+           std::int16_t fastVideo);
 void MAILPACK(const std::string& homeDrive);  // task 2
 void USERPACK();                              // task 3
 void EMPLPACK();                              // task 4

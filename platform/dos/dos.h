@@ -11,6 +11,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -157,5 +158,13 @@ void failNext(Fault which, int hostErrno, std::size_t after = 0);
 // Makes the layer act as on a file system without unnamed files (O_TMPFILE)
 // or without hard links, as network and FAT file systems are.
 void limitFileSystem(bool unnamedFiles, bool hardLinks);
+// From this call on the drive reports freeBytes (in whole clusters of
+// clusterBytes) less the clusters its files have grown by since, counted
+// from the sizes of the files below its root. Data written through handles
+// opened on it afterwards is not stored (the files grow sparse), so a test
+// can fill a disk of any size at once.
+void simulateSpace(int drive, std::int64_t freeBytes, std::int32_t clusterBytes);
+// Called with the drive (0 = A) at the start of every free-space reading.
+void onSpaceQuery(std::function<void(int)> hook);
 
 }  // namespace platform::dos

@@ -49,6 +49,8 @@ std::int16_t diskSpace(int drive, DiskSpace& space) {
   space = DiskSpace{};
   if (drive < 0) drive = currentDrive();
   if (!driveMapped(drive)) return 15;
+  spaceQueried(drive);
+  if (simulatedSpace(drive, space)) return 0;
   struct statvfs vfs {};
   if (statvfs(state().drives[static_cast<std::size_t>(drive)].root.c_str(), &vfs) != 0) {
     return dosError(errno, Op::Info);

@@ -20,6 +20,7 @@ struct Handle {
   int access = 0;  // 0 read, 1 write, 2 both
   int share = 0;   // recorded, not enforced
   bool unnamed = false;  // a scratch file made with O_TMPFILE
+  bool sparse = false;  // test seam: data not stored
 };
 std::array<Handle, handleCount> table;
 
@@ -70,6 +71,16 @@ std::int16_t openExisting(const Place& place, int flags, bool writing, Fd& out) 
   return 0;
 }
 
+// A write on a simulated disk: the file grows by n bytes that are not stored.
+ssize_t skipWrite(int fd, std::size_t n) {
+  const off_t pos = lseek(fd, 0, SEEK_CUR);
+  struct stat st {};
+  const off_t end = pos + static_cast<off_t>(n);
+  if (pos < 0 || fstat(fd, &st) != 0 || (end > st.st_size && ftruncate(fd, end) != 0) || lseek(fd, end, SEEK_SET) < 0)
+    return -1;
+  return static_cast<ssize_t>(n);
+}
+
 // How much of the next transfer may happen before an injected fault.
 std::size_t faultLimit(Fault which, std::size_t n) {
   if (!fault.armed || fault.which != which) return n;
@@ -95,7 +106,9 @@ std::int16_t open(const std::string& name, int access, int share, std::int16_t& 
   const int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
   Fd fd;
   if (std::int16_t e = openExisting(place, flags, access != 0, fd)) return e;
-  return allocate(fd, access, share & 7, handle);
+  if (std::int16_t e = allocate(fd, access, share & 7, handle)) return e;
+  table[static_cast<std::size_t>(handle - firstHandle)].sparse = sparseDrive(place.drive);
+  return 0;
 }
 
 std::int16_t create(const std::string& name, int attr, bool exclusive, std::int16_t& handle) {
@@ -121,7 +134,9 @@ std::int16_t create(const std::string& name, int attr, bool exclusive, std::int1
     // make the file read-only, as on DOS.
     struct stat st {};
     if (fstat(fd.get(), &st) == 0) writeAttributes(fd.get(), false, st, static_cast<std::int16_t>(attr));
-    return allocate(fd, 2, 0, handle);
+    if (std::int16_t e = allocate(fd, 2, 0, handle)) return e;
+    table[static_cast<std::size_t>(handle - firstHandle)].sparse = sparseDrive(place.drive);
+    return 0;
   }
   return 5;
 }
@@ -168,7 +183,8 @@ std::int16_t write(std::int16_t handle, const char* buffer, std::size_t n, std::
     if (faultDue(Fault::Write, moved)) {
       w = -1;
     } else {
-      w = ::write(h->fd, buffer + moved, faultLimit(Fault::Write, n) - moved);
+      const std::size_t now = faultLimit(Fault::Write, n) - moved;
+      w = h->sparse ? skipWrite(h->fd, now) : ::write(h->fd, buffer + moved, now);
     }
     if (w < 0) {
       if (errno == EINTR) continue;
@@ -517,6 +533,7 @@ void resetForTests() {
   }
   fault = PendingFault{};
   refuseUnnamed = refuseLinks = false;
+  resetSpaceSeams();
   state() = State{};
 }
 

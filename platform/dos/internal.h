@@ -89,4 +89,12 @@ std::int16_t readAttributes(int fd, bool pathOnly, const struct stat& st);
 // without user attributes keeps only read-only.
 std::int16_t writeAttributes(int fd, bool pathOnly, const struct stat& st, std::int16_t attr);
 
+// The test seams of free space (spaceseam.cpp): whether the drive is
+// simulated (space then filled in), whether its data is kept out of files,
+// the hook, and clearing them all.
+bool simulatedSpace(int drive, DiskSpace& space);
+bool sparseDrive(int drive);
+void spaceQueried(int drive);
+void resetSpaceSeams();
+
 }  // namespace platform::dos

@@ -24,8 +24,13 @@ class Headless final : public FrontEnd {
 
   void poll(bool waiting) override {
     Machine& m = machine();
-    if (m.keys.empty()) step(waiting);
+    if (m.keys.empty()) step(waiting, false);
     if (m.keys.empty()) virtualNs_ += pollNs;
+  }
+
+  // Takes no time, and the end of the script is no reason to stop.
+  void glance() override {
+    if (machine().keys.empty()) step(false, true);
   }
 
   std::uint64_t elapsedNs() override { return virtualNs_; }
@@ -51,7 +56,7 @@ class Headless final : public FrontEnd {
   // One event per poll, so a program that polls sees every state: a press
   // with the button held, its release on a later poll, a move with the
   // button up. Snapshots take no poll.
-  void step(bool waiting) {
+  void step(bool waiting, bool busy) {
     Mouse& mouse = machine().mouse;
     if (pendingRelease_ >= 0) {
       mouse.release(pendingRelease_);
@@ -64,7 +69,7 @@ class Headless final : public FrontEnd {
         return;
       }
       if (next_ == events_.size()) {
-        usedUp(waiting);
+        if (!busy) usedUp(waiting);
         return;
       }
       const ScriptEvent ev = events_[next_++];

@@ -175,10 +175,9 @@ bool pushKey(std::uint16_t key) {
   return true;
 }
 
-bool keyCheck(std::uint16_t& key, bool enhanced, bool waiting) {
+namespace {
+bool firstKey(std::uint16_t& key, bool enhanced) {
   Machine& m = machine();
-  ++m.counters.polls;
-  if (m.front) m.front->poll(waiting);
   while (!m.keys.empty()) {
     std::uint16_t k = m.keys.front();
     if (!enhanced) {
@@ -194,6 +193,21 @@ bool keyCheck(std::uint16_t& key, bool enhanced, bool waiting) {
     return true;
   }
   return false;
+}
+}  // namespace
+
+bool keyCheck(std::uint16_t& key, bool enhanced, bool waiting) {
+  Machine& m = machine();
+  ++m.counters.polls;
+  if (m.front) m.front->poll(waiting);
+  return firstKey(key, enhanced);
+}
+
+bool keyGlance(std::uint16_t& key, bool enhanced) {
+  Machine& m = machine();
+  ++m.counters.polls;
+  if (m.front) m.front->glance();
+  return firstKey(key, enhanced);
 }
 
 std::uint16_t keyRead(bool enhanced) {

@@ -20,6 +20,9 @@ class FrontEnd {
   virtual bool headless() const = 0;
   // One keyboard check. The keyboard buffer may already hold keys.
   virtual void poll(bool waiting) = 0;
+  // The same without waiting, for a program busy with other work; it never
+  // finds the program idle.
+  virtual void glance() = 0;
   // Time since start: virtual in headless runs, real on a terminal.
   virtual std::uint64_t elapsedNs() = 0;
   // Waits until elapsedNs() reaches target; show: the screen is brought up

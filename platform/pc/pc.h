@@ -64,6 +64,10 @@ void cellSync();
 // enhanced selects functions 10h/11h (E0h grey keys kept) over 00h/01h.
 bool keyCheck(std::uint16_t& key, bool enhanced, bool waiting);
 std::uint16_t keyRead(bool enhanced);  // waits for a key and removes it
+// A look at the keyboard by a program busy with other work (a long write):
+// takes in input without waiting for it, and a used-up key script does not
+// end the run. As keyCheck otherwise.
+bool keyGlance(std::uint16_t& key, bool enhanced);
 
 // Mouse driver (int 33h), pixels of a 640 x 200 virtual screen.
 bool mousePresent();

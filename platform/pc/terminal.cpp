@@ -191,6 +191,17 @@ class Terminal final : public FrontEnd {
     return f;
   }
 
+  // A look that never waits, except for an Esc that may start a sequence.
+  void glance() override {
+    activate();
+    flush();
+    readInput();
+    if (apply() || !machine().keys.empty() || !decoder_.pending()) return;
+    if (!sleepForInput(escDelayNs)) decoder_.timeout();
+    readInput();
+    apply();
+  }
+
   void querySize() {
     winsize ws{};
     if (ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {

@@ -79,6 +79,19 @@ void POLLKEY(std::int16_t mouse, std::int16_t& ascii, std::int16_t& scan, std::i
   readPresses(setup.mouse && mouse != 0, left, right);
 }
 
+void BUSYKEY(std::int16_t& ascii, std::int16_t& scan) {
+  makeSetup();
+  std::uint16_t key = 0;
+  ascii = scan = 0;
+  if (!pc::keyGlance(key, setup.enhanced)) return;
+  key = pc::keyRead(setup.enhanced);
+  std::uint8_t c = key & 0xFF;
+  const std::uint8_t s = static_cast<std::uint8_t>(key >> 8);
+  if (c == 0xE0 && s != 0) c = 0;
+  ascii = c;
+  scan = s;
+}
+
 void KEYINSET(const std::string& allowed, std::string& answer) {
   if (answer.empty()) return;
   for (;;) {

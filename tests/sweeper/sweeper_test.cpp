@@ -142,16 +142,6 @@ TEST(SweeperConfig, MissingOrShortFileStopsWithAMessage) {
   }
 }
 
-TEST(SweeperTask1, SaysItIsNotAvailableAndTouchesNothing) {
-  Drive d;
-  fillAll(d);
-  const auto before = d.snapshot();
-  const harness::Run run = d.task(1);
-  EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.err.find("not available"), std::string::npos) << run.err;
-  EXPECT_EQ(d.snapshot(), before);
-}
-
 TEST(SweeperUsers, DeletedAndBlankNamesGo) {
   Drive d;
   const std::string john = userRecord("JOHN SMITH", "SALES", 3);
