@@ -103,17 +103,11 @@ void frameInto(ScreenImage& img, long long top, long long left, long long bottom
 std::string checkMarker(std::int16_t state) { return state != 0 ? "[X] " : "[ ] "; }
 std::string radioMarker(bool selected) { return selected ? "(" + chr(7) + ") " : "( ) "; }
 
-void buttonMarkers(std::int16_t style, std::string& before, std::string& after) {
-  if (style == 1) {
-    before = "( ";
-    after = " )";
-  } else if (style == 2) {
-    before = chr(179) + " ";
-    after = " " + chr(179);
-  } else {
-    before = chr(17) + " ";
-    after = " " + chr(16);
-  }
+// The marks before and after a button's caption in each style.
+std::string buttonMarker(std::int16_t style, bool opening) {
+  if (style == 1) return opening ? "( " : " )";
+  if (style == 2) return opening ? chr(179) + " " : " " + chr(179);
+  return opening ? chr(17) + " " : " " + chr(16);
 }
 
 bool accepted(int ch, std::int16_t allowed) {
@@ -137,9 +131,12 @@ void stripBlanks(std::string& s) {
 
 class DialogRun {
  public:
-  DialogRun(Dialog& d, std::int16_t& result) : d_(d), result_(result), mouse_(d.mouse != 0) {
-    buttonMarkers(d.buttonStyle, before_, after_);
-  }
+  DialogRun(Dialog& d, std::int16_t& result)
+      : d_(d),
+        result_(result),
+        mouse_(d.mouse != 0),
+        before_(buttonMarker(d.buttonStyle, true)),
+        after_(buttonMarker(d.buttonStyle, false)) {}
 
   void run() {
     compose();
