@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -17,48 +16,24 @@
 
 #include "tests/roster/fixture.h"
 
-extern char** environ;
-
 namespace {
 
 using rostertest::Drive;
 
 const std::string& userFile() {
-  static const std::string file = [] {
-    std::string f;
-    for (int n = 1; n <= 32767; ++n) f += rostertest::userRecord("USER " + std::to_string(n), n);
-    return f;
-  }();
+  static const std::string file = rostertest::manyUsers(32767);
   return file;
 }
 
+// Runs a program to its end; with no environment given, in this one's.
 void runWait(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& cwd) {
-  std::vector<std::string> a = args, e = env;
-  std::vector<char*> argv, envp;
-  for (auto& s : a) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  for (auto& s : e) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.empty() ? environ : envp.data()) != 0)
-    throw std::runtime_error("cannot start " + args[0]);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(args[0] + " failed");
+  harness::Spawn s{.argv = args, .cwd = cwd};
+  if (!env.empty()) s.env = env;
+  if (harness::runWait(s) != 0) throw std::runtime_error(args[0] + " failed");
 }
 
-double msSince(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
+using harness::median;
+using harness::msSince;
 
 double cpMs = 0, listMs = 0, moveBytes = 0, endBytes = 0;
 

@@ -170,8 +170,9 @@ TEST(SweeperDiskFull, DataStaysComplete) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.task);
-    SmallDisk disk("512k");
-    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (" << disk.why() << ")";
+    harness::TempDir mountPoint;
+    sweepertest::Tmpfs disk(mountPoint.path(), "512k");
+    if (!disk.ok()) GTEST_SKIP() << disk.why();
     {
       Drive d(disk.path());
       for (const auto& [name, bytes] : c.files) d.write(name, bytes);
@@ -200,22 +201,11 @@ void runKilled(const Drive& d, const std::string& tail, std::chrono::microsecond
   const harness::RunOptions opts = d.options({tail});
   std::vector<std::string> env = {"TARVIK_KEYS=", "TARVIK_SCREEN=" + (d.root() / "screen").string()};
   for (const auto& [k, v] : opts.env) env.push_back(k + "=" + v);
-  std::vector<char*> envp;
-  for (auto& s : env) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::string path = harness::binary("sweeper").string(), arg = tail;
-  char* argv[] = {path.data(), arg.data(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, opts.cwd.c_str());
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data()), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid =
+      harness::spawn({.argv = {harness::binary("sweeper").string(), tail}, .env = env, .cwd = opts.cwd, .err = "/dev/null"});
   usleep(static_cast<useconds_t>(delay.count()));
   kill(pid, SIGKILL);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  harness::waitFor(pid);
 }
 
 std::chrono::microseconds timed(const std::function<void()>& f) {
