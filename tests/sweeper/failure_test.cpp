@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "tests/sweeper/fixture.h"
+#include "tests/sweeper/tmpfs.h"
 
 namespace {
 
@@ -123,26 +124,6 @@ TEST(SweeperStale, ReadOnlyDataFileStaysAsItIs) {
     EXPECT_EQ(d.snapshot(), before);
   }
 }
-
-// A tmpfs mounted on a temporary directory; skipped where mounting is not allowed.
-class SmallDisk {
- public:
-  explicit SmallDisk(const std::string& size) {
-    mounted_ = mount("tmpfs", dir_.path().c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
-    if (!mounted_) why_ = std::strerror(errno);
-  }
-  ~SmallDisk() {
-    if (mounted_) umount2(dir_.path().c_str(), MNT_DETACH);
-  }
-  bool mounted() const { return mounted_; }
-  const std::string& why() const { return why_; }
-  const fs::path& path() const { return dir_.path(); }
-
- private:
-  harness::TempDir dir_;
-  bool mounted_ = false;
-  std::string why_;
-};
 
 // On a disk too small for the new file, every task leaves the data complete
 // under its usual name and no other file behind.
