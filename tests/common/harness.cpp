@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,6 +75,37 @@ std::vector<std::string> envList(const std::map<std::string, std::string>& env) 
   return out;
 }
 
+std::vector<std::string> envWith(const std::map<std::string, std::optional<std::string>>& changes) {
+  std::vector<std::string> out;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    if (!changes.contains(entry.substr(0, entry.find('=')))) out.push_back(entry);
+  }
+  for (const auto& [k, v] : changes) {
+    if (v) out.push_back(k + "=" + *v);
+  }
+  return out;
+}
+
+Pty openPty(int rows, int cols) {
+  Pty pty;
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0) return pty;
+  if (grantpt(master) != 0 || unlockpt(master) != 0) {
+    close(master);
+    return pty;
+  }
+  if (rows > 0 && cols > 0) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(cols);
+    ioctl(master, TIOCSWINSZ, &size);
+  }
+  pty.master = master;
+  pty.slave = ptsname(master);
+  return pty;
+}
+
 pid_t spawn(const Spawn& s) {
   std::vector<std::string> argStrings = s.argv, envStrings = s.env.value_or(std::vector<std::string>{});
   std::vector<char*> argv, envp;
@@ -86,10 +119,16 @@ pid_t spawn(const Spawn& s) {
   if (!s.in.empty()) posix_spawn_file_actions_addopen(&actions, 0, s.in.c_str(), O_RDONLY, 0);
   if (!s.out.empty()) posix_spawn_file_actions_addopen(&actions, 1, s.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (!s.err.empty()) posix_spawn_file_actions_addopen(&actions, 2, s.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (!s.terminal.empty()) {
+    // Opened after the new session is made, so it becomes the controlling terminal.
+    posix_spawn_file_actions_addopen(&actions, 0, s.terminal.c_str(), O_RDWR, 0);
+    posix_spawn_file_actions_adddup2(&actions, 0, 1);
+    posix_spawn_file_actions_adddup2(&actions, 0, 2);
+  }
   if (!s.cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, s.cwd.c_str());
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
-  if (s.newSession) posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+  if (s.newSession || !s.terminal.empty()) posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
   pid_t pid = 0;
   const int rc = posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), s.env ? envp.data() : environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -122,6 +161,10 @@ int waitFor(pid_t pid, std::chrono::milliseconds timeout) {
 }
 
 int runWait(const Spawn& s) { return waitFor(spawn(s)); }
+
+void runOrThrow(const Spawn& s) {
+  if (runWait(s) != 0) throw std::runtime_error(s.argv.at(0) + " failed");
+}
 
 double msSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

@@ -70,10 +70,24 @@ struct Spawn {
   fs::path cwd{};                               // empty = the current directory
   fs::path in{}, out{}, err{};                  // standard streams; empty = this process's own
   bool newSession = false;                      // no controlling terminal for the child
+  // A terminal (a pseudo terminal's other side) as all three standard
+  // streams and the child's controlling terminal, in a new session.
+  fs::path terminal{};
 };
 
 // "NAME=value" strings of a map.
 std::vector<std::string> envList(const std::map<std::string, std::string>& env);
+// This process's environment with changes: a name set, or (none) removed.
+std::vector<std::string> envWith(const std::map<std::string, std::optional<std::string>>& changes);
+
+// A new pseudo terminal: master is its side for the caller to read, write
+// and close (-1 when none could be had), slave the name to give Spawn.
+// rows and cols: its size; 0 leaves it unset.
+struct Pty {
+  int master = -1;
+  std::string slave;
+};
+Pty openPty(int rows = 0, int cols = 0);
 // Starts the process and returns at once; throws when it cannot be started.
 pid_t spawn(const Spawn& s);
 // Exit status of a waitpid() status, or 128 + signal.
@@ -84,6 +98,9 @@ int waitFor(pid_t pid);
 int waitFor(pid_t pid, std::chrono::milliseconds timeout);
 // spawn() and waitFor() in one.
 int runWait(const Spawn& s);
+// The same for a run that must succeed: throws "<argv[0]> failed" on any
+// exit status but 0.
+void runOrThrow(const Spawn& s);
 
 // Milliseconds since start, and the median of timings (0 for none).
 double msSince(std::chrono::steady_clock::time_point start);

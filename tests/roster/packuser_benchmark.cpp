@@ -21,13 +21,6 @@ const std::string& userFile() {
   return file;
 }
 
-// Runs a program to its end; with no environment given, in this one's.
-void runWait(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& cwd) {
-  harness::Spawn s{.argv = args, .cwd = cwd};
-  if (!env.empty()) s.env = env;
-  if (harness::runWait(s) != 0) throw std::runtime_error(args[0] + " failed");
-}
-
 using harness::median;
 using harness::msSince;
 
@@ -48,14 +41,14 @@ void BM_PackuserVsCp(benchmark::State& state) {
     d.write("USER.ACT", userFile());
     sync();
     auto t0 = std::chrono::steady_clock::now();
-    runWait({"cp", act, copy}, {}, "");
+    harness::runOrThrow({.argv = {"cp", act, copy}});
     cpTimes.push_back(msSince(t0));
 
     std::filesystem::remove(copy);
     d.write("USER.ACT", userFile());
     sync();
     t0 = std::chrono::steady_clock::now();
-    runWait({roster, "*4"}, env, d.dir().string());
+    harness::runOrThrow({.argv = {roster, "*4"}, .env = env, .cwd = d.dir()});
     packTimes.push_back(msSince(t0));
     state.SetIterationTime(packTimes.back() / 1000);
   }

@@ -25,13 +25,6 @@ const std::string& userFile() {
   return file;
 }
 
-// Runs a program to its end; with no environment given, in this one's.
-void runWait(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& cwd) {
-  harness::Spawn s{.argv = args, .cwd = cwd};
-  if (!env.empty()) s.env = env;
-  if (harness::runWait(s) != 0) throw std::runtime_error(args[0] + " failed");
-}
-
 using harness::median;
 using harness::msSince;
 
@@ -48,11 +41,11 @@ void BM_UserListVsCp(benchmark::State& state) {
   for (auto _ : state) {
     std::filesystem::remove(copy);
     auto t0 = std::chrono::steady_clock::now();
-    runWait({"cp", act, copy}, {}, "");
+    harness::runOrThrow({.argv = {"cp", act, copy}});
     cpTimes.push_back(msSince(t0));
 
     t0 = std::chrono::steady_clock::now();
-    runWait({roster, "*2"}, env, d.dir().string());
+    harness::runOrThrow({.argv = {roster, "*2"}, .env = env, .cwd = d.dir()});
     listTimes.push_back(msSince(t0));
     state.SetIterationTime(listTimes.back() / 1000);
   }
@@ -84,35 +77,20 @@ void BM_TerminalBytesPerMove(benchmark::State& state) {
   Drive d;
   d.write("USER.ACT", userFile());
   for (auto _ : state) {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    const harness::Pty pty = harness::openPty(25, 80);
+    if (pty.master < 0) {
       state.SkipWithError("no pseudo terminal");
       return;
     }
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    ioctl(master, TIOCSWINSZ, &size);
-    const std::string slave = ptsname(master);
-    const std::string roster = harness::binary("roster").string();
-    const std::string drives = "C=" + d.root().string();
-    const std::string dir = d.dir().string();
-    const pid_t pid = fork();
-    if (pid == 0) {
-      setsid();
-      const int fd = open(slave.c_str(), O_RDWR);
-      if (fd < 0 || chdir(dir.c_str()) != 0) _exit(127);
-      dup2(fd, 0);
-      dup2(fd, 1);
-      dup2(fd, 2);
-      unsetenv("TARVIK_KEYS");
-      unsetenv("TARVIK_SCREEN");
-      setenv("TARVIK_DRIVES", drives.c_str(), 1);
-      setenv("TERM", "xterm-256color", 1);
-      setenv("LANG", "C.UTF-8", 1);
-      execl(roster.c_str(), roster.c_str(), "*2", static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    const int master = pty.master;
+    const pid_t pid = harness::spawn({.argv = {harness::binary("roster").string(), "*2"},
+                                      .env = harness::envWith({{"TARVIK_KEYS", std::nullopt},
+                                                               {"TARVIK_SCREEN", std::nullopt},
+                                                               {"TARVIK_DRIVES", "C=" + d.root().string()},
+                                                               {"TERM", "xterm-256color"},
+                                                               {"LANG", "C.UTF-8"}}),
+                                      .cwd = d.dir(),
+                                      .terminal = pty.slave});
     drain(master, 1000);  // the background, the bars and the list
     std::size_t downs = 0;
     const int moves = 10;

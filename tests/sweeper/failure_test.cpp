@@ -182,8 +182,8 @@ void runKilled(const Drive& d, const std::string& tail, std::chrono::microsecond
   const harness::RunOptions opts = d.options({tail});
   std::vector<std::string> env = {"TARVIK_KEYS=", "TARVIK_SCREEN=" + (d.root() / "screen").string()};
   for (const auto& [k, v] : opts.env) env.push_back(k + "=" + v);
-  const pid_t pid =
-      harness::spawn({.argv = {harness::binary("sweeper").string(), tail}, .env = env, .cwd = opts.cwd, .err = "/dev/null"});
+  const pid_t pid = harness::spawn(
+      {.argv = {harness::binary("sweeper").string(), tail}, .env = env, .cwd = opts.cwd, .err = "/dev/null"});
   usleep(static_cast<useconds_t>(delay.count()));
   kill(pid, SIGKILL);
   harness::waitFor(pid);

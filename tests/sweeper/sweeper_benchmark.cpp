@@ -23,10 +23,6 @@ namespace {
 using namespace sweepertest;
 using Clock = std::chrono::steady_clock;
 
-void runWait(std::vector<std::string> args, std::vector<std::string> env, const std::string& cwd) {
-  if (harness::runWait({.argv = args, .env = env, .cwd = cwd}) != 0) throw std::runtime_error(args[0] + " failed");
-}
-
 struct Timing {
   double task = 0, cp = 0, rm = 0;  // medians in ms
 };
@@ -62,13 +58,15 @@ struct Bench {
   Drive d;
   std::vector<std::string> env = {"TARVIK_KEYS=", "TARVIK_DRIVES=C=" + d.root().string(),
                                   "TARVIK_SCREEN=" + (d.root() / "screen").string(), "PATH=/usr/bin:/bin"};
-  void sweeper(const std::string& tail) { runWait({harness::binary("sweeper").string(), tail}, env, d.dir().string()); }
+  void sweeper(const std::string& tail) {
+    harness::runOrThrow({.argv = {harness::binary("sweeper").string(), tail}, .env = env, .cwd = d.dir()});
+  }
   void cp(const std::vector<std::string>& names) {
     fs::create_directories(d.root() / "copy");
     std::vector<std::string> args{"cp"};
     for (const auto& n : names) args.push_back(d.file(n).string());
     args.push_back((d.root() / "copy").string());
-    runWait(args, env, "");
+    harness::runOrThrow({.argv = args, .env = env});
   }
   void dropCopy() { fs::remove_all(d.root() / "copy"); }
 };
