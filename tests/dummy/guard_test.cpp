@@ -18,6 +18,7 @@
 
 #include "tests/common/harness.h"
 #include "tests/common/tmux.h"
+#include "tests/dummy/fixture.h"
 
 namespace {
 
@@ -53,14 +54,8 @@ Bare runBare(const std::vector<std::string>& args, const std::map<std::string, s
 
 const std::string kWarningLines = "   WARNING  WARNING  WARNING\nThis is a Tarvik protected area!\n";
 
-class Guard : public ::testing::Test {
+class Guard : public dummytest::DummyDrive {
  protected:
-  TempDir tmp;
-  path c = tmp / "c";
-  void SetUp() override {
-    harness::fs::create_directories(c / "TARVIK");
-    writeFile(c / "DUMMY.COM", "guard");
-  }
   std::map<std::string, std::string> env() const {
     return {{"PATH", "/usr/sbin:/usr/bin:/sbin:/bin"},
             {"TARVIK_DRIVES", "C=" + c.string()},
