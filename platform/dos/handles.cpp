@@ -110,6 +110,14 @@ std::int16_t placeOfNew(const Place& from, const std::string& newName, Place& to
   return placeOf(newName, to);
 }
 
+// The places of an existing file and of its new name on the same drive.
+std::int16_t placesOfFile(const std::string& oldName, const std::string& newName, Place& from, Place& to) {
+  if (std::int16_t e = placeOf(oldName, from)) return e;
+  if (!from.exists) return 2;
+  if (!S_ISREG(from.st.st_mode)) return 5;
+  return placeOfNew(from, newName, to);
+}
+
 }  // namespace
 
 std::int16_t open(const std::string& name, int access, int share, std::int16_t& handle) {
@@ -350,12 +358,8 @@ std::int16_t rename(const std::string& oldName, const std::string& newName) {
 }
 
 std::int16_t replace(const std::string& oldName, const std::string& newName) {
-  Place from;
-  if (std::int16_t e = placeOf(oldName, from)) return e;
-  if (!from.exists) return 2;
-  if (!S_ISREG(from.st.st_mode)) return 5;
-  Place to;
-  if (std::int16_t e = placeOfNew(from, newName, to)) return e;
+  Place from, to;
+  if (std::int16_t e = placesOfFile(oldName, newName, from, to)) return e;
   // Only a writable file may be replaced, as only such a one may be deleted.
   if (to.exists && (!S_ISREG(to.st.st_mode) || readOnly(to.st))) return 5;
   if (renameat(from.dir.get(), from.name.c_str(), to.dir.get(), to.name.c_str()) != 0) return dosError(errno, Op::Rename);
@@ -467,12 +471,8 @@ std::int16_t findCompanion(const std::string& name, Companion which, const std::
 }
 
 std::int16_t link(const std::string& oldName, const std::string& newName) {
-  Place from;
-  if (std::int16_t e = placeOf(oldName, from)) return e;
-  if (!from.exists) return 2;
-  if (!S_ISREG(from.st.st_mode)) return 5;
-  Place to;
-  if (std::int16_t e = placeOfNew(from, newName, to)) return e;
+  Place from, to;
+  if (std::int16_t e = placesOfFile(oldName, newName, from, to)) return e;
   if (to.exists) return 80;
   if (refuseLinks) return 1;
   if (linkat(from.dir.get(), from.name.c_str(), to.dir.get(), to.name.c_str(), 0) == 0) return 0;
