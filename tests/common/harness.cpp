@@ -1,6 +1,7 @@
 #include "tests/common/harness.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -104,6 +105,18 @@ Pty openPty(int rows, int cols) {
   pty.master = master;
   pty.slave = ptsname(master);
   return pty;
+}
+
+std::size_t readUntilQuiet(int fd, int quietMs) {
+  std::size_t bytes = 0;
+  char buf[8192];
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, quietMs) <= 0) return bytes;
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n <= 0) return bytes;
+    bytes += static_cast<std::size_t>(n);
+  }
 }
 
 pid_t spawn(const Spawn& s) {

@@ -88,6 +88,9 @@ struct Pty {
   std::string slave;
 };
 Pty openPty(int rows = 0, int cols = 0);
+// Reads and drops what comes from fd until it has been quiet for quietMs;
+// the number of bytes.
+std::size_t readUntilQuiet(int fd, int quietMs);
 // Starts the process and returns at once; throws when it cannot be started.
 pid_t spawn(const Spawn& s);
 // Exit status of a waitpid() status, or 128 + signal.

@@ -59,17 +59,7 @@ void BM_UserListVsCp(benchmark::State& state) {
 BENCHMARK(BM_UserListVsCp)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
 // Reads what the terminal gets until it has been quiet for quietMs.
-std::size_t drain(int master, int quietMs) {
-  std::size_t total = 0;
-  char buf[8192];
-  for (;;) {
-    pollfd p{master, POLLIN, 0};
-    if (::poll(&p, 1, quietMs) <= 0) return total;
-    const ssize_t n = ::read(master, buf, sizeof buf);
-    if (n <= 0) return total;
-    total += static_cast<std::size_t>(n);
-  }
-}
+std::size_t drain(int master, int quietMs) { return harness::readUntilQuiet(master, quietMs); }
 
 // `roster *2` on a pseudo terminal of 80 x 25: bytes sent for a Down, and
 // for End (the list scrolls to its last page).

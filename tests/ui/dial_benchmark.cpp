@@ -38,17 +38,7 @@ class Demo {
     if (master_ >= 0) close(master_);
   }
   // Bytes the program writes until it has been quiet for a while.
-  std::size_t settle(int quietMs = 150) {
-    std::size_t bytes = 0;
-    char buf[8192];
-    for (;;) {
-      pollfd p{master_, POLLIN, 0};
-      if (::poll(&p, 1, quietMs) <= 0) return bytes;
-      const ssize_t n = ::read(master_, buf, sizeof buf);
-      if (n <= 0) return bytes;
-      bytes += static_cast<std::size_t>(n);
-    }
-  }
+  std::size_t settle(int quietMs = 150) { return harness::readUntilQuiet(master_, quietMs); }
   std::size_t send(const std::string& keys) {
     if (::write(master_, keys.data(), keys.size()) < 0) return 0;
     return settle();
