@@ -86,27 +86,19 @@ void PWDDUE() {
 
   std::vector<std::string> due(1);
   // Whole records only, many at a time; a torn last record is no user.
-  constexpr std::int32_t chunk = 256;
-  std::string buffer;
   UserRecord rec;
-  FSEEKTO(handle, 1);
-  for (std::int32_t done = 0; done < count;) {
-    const std::int32_t want = std::min<std::int32_t>(chunk, count - done);
-    buffer.assign(static_cast<std::size_t>(want) * userRecLen, ' ');
-    std::int32_t got = 0;
-    std::int16_t status = 0;
-    FREAD(handle, buffer, got, status);
-    const std::int32_t whole = status == 0 || status == -1 ? got / userRecLen : 0;
-    for (std::int32_t i = 0; i < whole; ++i) {
-      GETREC(buffer.substr(static_cast<std::size_t>(i) * userRecLen, userRecLen), rec);
-      if (!passwordDue(rec, month, day, year)) continue;
-      std::string changed = rec.lastChange;
-      changed.resize(8, ' ');
-      due.push_back(rec.name + "  " + changed);
-    }
-    if (whole < want) break;
-    done += want;
-  }
+  readInRuns(handle, count,
+             [&](std::int32_t, std::int32_t want, const std::string& buffer, std::int32_t got, std::int16_t status) {
+               const std::int32_t whole = status == 0 || status == -1 ? got / userRecLen : 0;
+               for (std::int32_t i = 0; i < whole; ++i) {
+                 GETREC(buffer.substr(static_cast<std::size_t>(i) * userRecLen, userRecLen), rec);
+                 if (!passwordDue(rec, month, day, year)) continue;
+                 std::string changed = rec.lastChange;
+                 changed.resize(8, ' ');
+                 due.push_back(rec.name + "  " + changed);
+               }
+               return whole >= want;
+             });
   FCLOSE(handle);
   if (due.size() < 2) return;
 

@@ -31,14 +31,14 @@ bool READCFG(std::string& problem) {
     return false;
   }
 
-  const SystemConfig& c = sysConfig;
-  MAKEATTR(c.highlightFg, c.highlightBg, highlightAttr);
-  MAKEATTR(c.helpFg, c.helpBg, helpTextAttr);
-  MAKEATTR(c.helpFrameFg, c.helpBg, helpFrameAttr);
-  MAKEATTR(c.screenFg, c.screenBg, screenAttr);
-  MAKEATTR(c.windowFg, c.windowBg, windowAttr);
-  MAKEATTR(c.textFg, c.windowBg, textAttr);
-  MAKEATTR(c.barFg, c.barBg, barAttr);
+  const ConfigAttrs a = configAttrs(sysConfig);
+  highlightAttr = a.highlight;
+  helpTextAttr = a.helpText;
+  helpFrameAttr = a.helpFrame;
+  screenAttr = a.screen;
+  windowAttr = a.window;
+  textAttr = a.text;
+  barAttr = a.bar;
   blinkFlag = 0;
   return true;
 }

@@ -114,6 +114,23 @@ void READREC(std::int16_t handle, std::int16_t n, std::string& buffer, std::int1
   FREAD(handle, buffer, count, status);
 }
 
+void readInRuns(std::int16_t handle, std::int16_t count,
+                const std::function<bool(std::int32_t, std::int32_t, const std::string&, std::int32_t, std::int16_t)>&
+                    take) {
+  constexpr std::int32_t run = 256;
+  std::string buffer;
+  FSEEKTO(handle, 1);
+  for (std::int32_t done = 0; done < count;) {
+    const std::int32_t want = std::min<std::int32_t>(run, count - done);
+    buffer.assign(static_cast<std::size_t>(want) * userRecLen, ' ');
+    std::int32_t got = 0;
+    std::int16_t status = 0;
+    FREAD(handle, buffer, got, status);
+    if (!take(done, want, buffer, got, status)) return;
+    done += want;
+  }
+}
+
 void WRITEREC(std::int16_t handle, std::int16_t n, const std::string& buffer, std::int16_t& status) {
   FSEEKREC(handle, userRecLen, n);
   std::int32_t count = 0;

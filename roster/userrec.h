@@ -2,6 +2,7 @@
 // separators. Shared by ROSTER and SWEEPER.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -80,6 +81,13 @@ std::int16_t USERCNT(std::int16_t handle);
 // Reads record n into buffer (resized to one record); status 0 only when
 // all 1089 bytes came, -1 for a short read, else the error code.
 void READREC(std::int16_t handle, std::int16_t n, std::string& buffer, std::int16_t& status);
+// Reads records 1..count from the start, whole runs of up to 256 at a time,
+// and hands each run to take(done, want, buffer, got, status): the run holds
+// records done+1..done+want, buffer is want records of blanks overlaid with
+// what FREAD gave, got and status are FREAD's. Stops early when take says false.
+void readInRuns(std::int16_t handle, std::int16_t count,
+                const std::function<bool(std::int32_t done, std::int32_t want, const std::string& buffer,
+                                         std::int32_t got, std::int16_t status)>& take);
 // Writes the record at position n.
 void WRITEREC(std::int16_t handle, std::int16_t n, const std::string& buffer, std::int16_t& status);
 // Opens name for a new record at its end, creating it (attribute 0) when it

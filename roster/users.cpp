@@ -146,23 +146,16 @@ bool PICKUSER() {
   const std::int16_t count = USERCNT(userHandle);
 
   std::vector<std::string> list(1);
-  constexpr std::int32_t chunk = 256;
-  std::string buffer;
-  FSEEKTO(userHandle, 1);
-  for (std::int32_t done = 0; done < count;) {
-    const std::int32_t want = std::min<std::int32_t>(chunk, count - done);
-    buffer.assign(static_cast<std::size_t>(want) * userRecLen, ' ');
-    std::int32_t got = 0;
-    std::int16_t status = 0;
-    FREAD(userHandle, buffer, got, status);
-    if (status != 0) FILEERR(userFileError);
-    for (std::int32_t i = 0; i < want; ++i) {
-      const char* record = buffer.data() + static_cast<std::size_t>(i) * userRecLen;
-      if (isDeletedRecord(std::string_view(record, static_cast<std::size_t>(userRecLen)))) continue;
-      list.push_back(listEntry(done + i + 1, record));
-    }
-    done += want;
-  }
+  readInRuns(userHandle, count,
+             [&](std::int32_t done, std::int32_t want, const std::string& buffer, std::int32_t, std::int16_t status) {
+               if (status != 0) FILEERR(userFileError);
+               for (std::int32_t i = 0; i < want; ++i) {
+                 const char* record = buffer.data() + static_cast<std::size_t>(i) * userRecLen;
+                 if (isDeletedRecord(std::string_view(record, static_cast<std::size_t>(userRecLen)))) continue;
+                 list.push_back(listEntry(done + i + 1, record));
+               }
+               return true;
+             });
   FUNLOCK(userHandle, err);
 
   const std::int16_t fast = sysConfig.fastVideo;
@@ -191,19 +184,33 @@ bool PICKUSER() {
   return true;
 }
 
-void EDITUSER() {
+namespace {
+
+void closeUsers() {
+  if (userHandle != 0) FCLOSE(userHandle);
+  userHandle = 0;
+}
+
+// The background, the list and the chosen user's screen; false, with the
+// file closed, when no user was chosen.
+bool showChosen() {
   PAINTBG();
   if (!PICKUSER()) {
-    if (userHandle != 0) FCLOSE(userHandle);
-    userHandle = 0;
-    return;
+    closeUsers();
+    return false;
   }
   GETREC(chosenBuffer, userRec);
   USERSCRN();
+  return true;
+}
+
+}  // namespace
+
+void EDITUSER() {
+  if (!showChosen()) return;
   userRec.lastChange = today();
   if (!writeChosen([](std::int16_t n, std::string& buffer) { PUTREC(userRec, n, buffer); })) {
-    if (userHandle != 0) FCLOSE(userHandle);
-    userHandle = 0;
+    closeUsers();
     return;
   }
   SETDRIVE(homeDrive);
@@ -213,19 +220,11 @@ void EDITUSER() {
 }
 
 void DELUSER() {
-  PAINTBG();
-  if (!PICKUSER()) {
-    if (userHandle != 0) FCLOSE(userHandle);
-    userHandle = 0;
-    return;
-  }
-  GETREC(chosenBuffer, userRec);
-  USERSCRN();
+  if (!showChosen()) return;
   std::string who = chosenEntry.size() > 4 ? chosenEntry.substr(4, 25) : std::string();
   while (!who.empty() && who.back() == ' ') who.pop_back();
   std::string keys = "YyNy", answer;
   STATMSG("Delete `" + who + " '  Y or N", keys, answer, 12, textAttr, textAttr, 18, 0, sysConfig.fastVideo);
   if (answer == "Y") writeChosen([](std::int16_t n, std::string& buffer) { DELREC(n, buffer); });
-  if (userHandle != 0) FCLOSE(userHandle);
-  userHandle = 0;
+  closeUsers();
 }

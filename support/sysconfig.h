@@ -20,6 +20,13 @@ struct SystemConfig {
   std::int16_t generatePasswords = 0;
 };
 
+// The colour attributes the configuration makes of its colour pairs: the
+// text in the window's background, the help frame in the help's.
+struct ConfigAttrs {
+  std::int16_t screen = 0, window = 0, text = 0, bar = 0, highlight = 0, helpText = 0, helpFrame = 0;
+};
+ConfigAttrs configAttrs(const SystemConfig& cfg);
+
 // Reads the first `count` items (1..28) of the file, with the types of the
 // file's layout (a count above 28 reads 28, below 1 none). Returns an
 // ItemStatus; on failure `problem` says, in words for the operator, which

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "support/files.h"
+#include "support/rewrite.h"
 
 namespace {
 // Whole records of about this many bytes per DOS call.
@@ -49,14 +50,7 @@ bool RecordWriter::write(const std::string& records) {
 }
 
 std::string ERRTEXT(std::int16_t code) {
-  switch (code) {
-    case -1: return "the disk is full";
-    case 2: return "file not found";
-    case 3: return "path not found";
-    case 4: return "too many open files";
-    case 5: return "access denied";
-    case 21: return "drive not ready";
-    case 80: return "the file exists";
-    default: return "DOS error " + std::to_string(code);
-  }
+  // The words of the shared rewrite, but a file in use is named by its code,
+  // as SWEEPER's notes always have.
+  return code == 33 ? "DOS error 33" : ERRWORDS(code);
 }

@@ -53,8 +53,8 @@ constexpr int labelWidth = 28, itemWidth = 40;
 constexpr std::int16_t listTop = 6, listLeft = 20, listBottom = listTop + entryCount - 1;
 
 SystemConfig cfg;
-std::int16_t screenAttr = 0, windowAttr = 0, textAttr = 0, barAttr = 0, highlightAttr = 0, helpTextAttr = 0,
-             helpFrameAttr = 0, fast = 0;
+ConfigAttrs attr;
+std::int16_t fast = 0;
 
 std::string padded(std::string s, std::size_t width) {
   s.resize(width, ' ');
@@ -72,13 +72,13 @@ std::vector<std::string> items(bool withHelp) {
   return list;
 }
 
-void bar(std::int16_t row, const std::string& text) { PRINTAT(padded(text, 80), row, 1, barAttr, 0, fast); }
+void bar(std::int16_t row, const std::string& text) { PRINTAT(padded(text, 80), row, 1, attr.bar, 0, fast); }
 
 void paintMenu() {
   static const char* const shading[] = {"", "\xB0", "\xB1", "\xB2", "\xDB", " "};
   const int pattern = cfg.backgroundPattern >= 1 && cfg.backgroundPattern <= 5 ? cfg.backgroundPattern : 1;
   const std::string row(80, shading[pattern][0]);
-  for (std::int16_t r = 1; r <= 25; ++r) PRINTAT(row, r, 1, screenAttr, 0, fast);
+  for (std::int16_t r = 1; r <= 25; ++r) PRINTAT(row, r, 1, attr.screen, 0, fast);
   SETBLINK(0);
   bar(1, "  Tarvik V4.0 Utilities");
   bar(2, "  Suite files in " + suitePath(""));
@@ -89,18 +89,18 @@ void paintMenu() {
 // The list as SCROLWIN showed it, left standing while a program runs.
 void drawList(int chosen) {
   std::int16_t fg = 0, bg = 0, style = 1, explode = 0, shadow = 0;
-  SPLITATR(fg, bg, windowAttr);
+  SPLITATR(fg, bg, attr.window);
   std::string title = "Tarvik Menu";
   const std::int16_t right = listLeft + itemWidth + 2;
   WINDOW(listTop, listLeft, listBottom, right, style, fg, bg, explode, shadow, cfg.textFg, title, 0, fast);
   for (int i = 0; i < entryCount; ++i)
     PRINTAT(" " + itemText(entries[i]) + " ", static_cast<std::int16_t>(listTop + i), listLeft,
-            i == chosen ? highlightAttr : textAttr, 0, fast);
+            i == chosen ? attr.highlight : attr.text, 0, fast);
 }
 
 void message(const std::string& text) {
   std::string keys, answer;
-  STATMSG(text.substr(0, 74), keys, answer, 12, textAttr, windowAttr, 0, 0, fast);
+  STATMSG(text.substr(0, 74), keys, answer, 12, attr.text, attr.window, 0, 0, fast);
 }
 
 std::string programFile(const std::string& name) {
@@ -186,8 +186,8 @@ void help() {
   for (;;) {
     std::string chosen, title = "Help on which entry?";
     std::int16_t style = 1, explode = 0, shadow = 0;
-    SCROLWIN(items(false), chosen, listTop, listLeft, static_cast<std::int16_t>(listBottom - 1), style, windowAttr,
-             textAttr, highlightAttr, cfg.textFg, title, explode, shadow, 1, 0, fast);
+    SCROLWIN(items(false), chosen, listTop, listLeft, static_cast<std::int16_t>(listBottom - 1), style, attr.window,
+             attr.text, attr.highlight, cfg.textFg, title, explode, shadow, 1, 0, fast);
     if (chosen.empty()) return;
     int index = 0;
     while (index < entryCount - 1 && itemText(entries[index]) != chosen) ++index;
@@ -198,7 +198,7 @@ void help() {
     }
     std::string ignored, helpTitle = "Tarvik Help";
     std::int16_t helpStyle = 1, helpExplode = 50, helpShadow = 0;
-    SCROLWIN(lines, ignored, 5, 10, 18, helpStyle, helpFrameAttr, helpTextAttr, helpFrameAttr, cfg.helpFrameFg,
+    SCROLWIN(lines, ignored, 5, 10, 18, helpStyle, attr.helpFrame, attr.helpText, attr.helpFrame, cfg.helpFrameFg,
              helpTitle, helpExplode, helpShadow, 1, 0, fast);
   }
 }
@@ -221,13 +221,7 @@ int RUNMENU() {
     std::fprintf(stderr, "'tarvik check' tells what else is wrong.\n");
     return 1;
   }
-  MAKEATTR(cfg.screenFg, cfg.screenBg, screenAttr);
-  MAKEATTR(cfg.windowFg, cfg.windowBg, windowAttr);
-  MAKEATTR(cfg.textFg, cfg.windowBg, textAttr);
-  MAKEATTR(cfg.barFg, cfg.barBg, barAttr);
-  MAKEATTR(cfg.highlightFg, cfg.highlightBg, highlightAttr);
-  MAKEATTR(cfg.helpFg, cfg.helpBg, helpTextAttr);
-  MAKEATTR(cfg.helpFrameFg, cfg.helpBg, helpFrameAttr);
+  attr = configAttrs(cfg);
   fast = cfg.fastVideo;
   cursorVisible(false);
 
@@ -235,7 +229,7 @@ int RUNMENU() {
     paintMenu();
     std::string chosen, title = "Tarvik Menu";
     std::int16_t style = 1, explode = 300, shadow = 0;
-    SCROLWIN(items(true), chosen, listTop, listLeft, listBottom, style, windowAttr, textAttr, highlightAttr,
+    SCROLWIN(items(true), chosen, listTop, listLeft, listBottom, style, attr.window, attr.text, attr.highlight,
              cfg.textFg, title, explode, shadow, 1, 0, fast);
     if (chosen.empty()) break;
     int index = 0;

@@ -94,6 +94,30 @@ bool faultDue(Fault which, std::size_t moved) {
   return true;
 }
 
+std::int16_t placeOf(const std::string& name, Place& place) {
+  if (std::int16_t e = locate(name, place, false)) return e;
+  if (place.trailingSeparator) return 3;
+  return 0;
+}
+
+// The place of the new name of a move or link from `from`. Both names must
+// be on one drive; the drive of the new name is checked before anything
+// about it is looked up, as DOS does.
+std::int16_t placeOfNew(const Place& from, const std::string& newName, Place& to) {
+  DosName parsedNew;
+  if (std::int16_t e = parseName(newName, parsedNew)) return e;
+  if ((parsedNew.drive >= 0 ? parsedNew.drive : currentDrive()) != from.drive) return 17;
+  return placeOf(newName, to);
+}
+
+// The places of an existing file and of its new name on the same drive.
+std::int16_t placesOfFile(const std::string& oldName, const std::string& newName, Place& from, Place& to) {
+  if (std::int16_t e = placeOf(oldName, from)) return e;
+  if (!from.exists) return 2;
+  if (!S_ISREG(from.st.st_mode)) return 5;
+  return placeOfNew(from, newName, to);
+}
+
 }  // namespace
 
 std::int16_t open(const std::string& name, int access, int share, std::int16_t& handle) {
@@ -307,18 +331,11 @@ std::int16_t remove(const std::string& name) {
 
 std::int16_t rename(const std::string& oldName, const std::string& newName) {
   Place from;
-  if (std::int16_t e = locate(oldName, from, false)) return e;
-  if (from.trailingSeparator) return 3;
+  if (std::int16_t e = placeOf(oldName, from)) return e;
   if (!from.exists) return 2;
   if (from.name == ".") return 5;  // a drive's root
-  // Both names must be on one drive; the drive of the new name is checked
-  // before anything about it is looked up, as DOS does.
-  DosName parsedNew;
-  if (std::int16_t e = parseName(newName, parsedNew)) return e;
-  if ((parsedNew.drive >= 0 ? parsedNew.drive : currentDrive()) != from.drive) return 17;
   Place to;
-  if (std::int16_t e = locate(newName, to, false)) return e;
-  if (to.trailingSeparator) return 3;
+  if (std::int16_t e = placeOfNew(from, newName, to)) return e;
   // Never over an existing name: the compaction code relies on the refusal
   // to find a stale temporary file.
   if (to.exists) return 5;
@@ -341,17 +358,8 @@ std::int16_t rename(const std::string& oldName, const std::string& newName) {
 }
 
 std::int16_t replace(const std::string& oldName, const std::string& newName) {
-  Place from;
-  if (std::int16_t e = locate(oldName, from, false)) return e;
-  if (from.trailingSeparator) return 3;
-  if (!from.exists) return 2;
-  if (!S_ISREG(from.st.st_mode)) return 5;
-  DosName parsedNew;
-  if (std::int16_t e = parseName(newName, parsedNew)) return e;
-  if ((parsedNew.drive >= 0 ? parsedNew.drive : currentDrive()) != from.drive) return 17;
-  Place to;
-  if (std::int16_t e = locate(newName, to, false)) return e;
-  if (to.trailingSeparator) return 3;
+  Place from, to;
+  if (std::int16_t e = placesOfFile(oldName, newName, from, to)) return e;
   // Only a writable file may be replaced, as only such a one may be deleted.
   if (to.exists && (!S_ISREG(to.st.st_mode) || readOnly(to.st))) return 5;
   if (renameat(from.dir.get(), from.name.c_str(), to.dir.get(), to.name.c_str()) != 0) return dosError(errno, Op::Rename);
@@ -365,12 +373,6 @@ std::string companionName(const std::string& host, Companion which) {
 }
 
 // The directory and host name of an existing or new DOS name.
-std::int16_t placeOf(const std::string& name, Place& place) {
-  if (std::int16_t e = locate(name, place, false)) return e;
-  if (place.trailingSeparator) return 3;
-  return 0;
-}
-
 bool noHardLinks(int e) { return e == EPERM || e == EOPNOTSUPP || e == EMLINK || e == ENOSYS; }
 
 }  // namespace
@@ -469,15 +471,8 @@ std::int16_t findCompanion(const std::string& name, Companion which, const std::
 }
 
 std::int16_t link(const std::string& oldName, const std::string& newName) {
-  Place from;
-  if (std::int16_t e = placeOf(oldName, from)) return e;
-  if (!from.exists) return 2;
-  if (!S_ISREG(from.st.st_mode)) return 5;
-  DosName parsedNew;
-  if (std::int16_t e = parseName(newName, parsedNew)) return e;
-  if ((parsedNew.drive >= 0 ? parsedNew.drive : currentDrive()) != from.drive) return 17;
-  Place to;
-  if (std::int16_t e = placeOf(newName, to)) return e;
+  Place from, to;
+  if (std::int16_t e = placesOfFile(oldName, newName, from, to)) return e;
   if (to.exists) return 80;
   if (refuseLinks) return 1;
   if (linkat(from.dir.get(), from.name.c_str(), to.dir.get(), to.name.c_str(), 0) == 0) return 0;

@@ -34,17 +34,23 @@ void readPresses(bool wanted, std::int16_t& left, std::int16_t& right) {
   }
 }
 
-// Step 2 of GETKEY: a waiting key with the press counters, if there is one.
-bool keyStep(std::int16_t mouse, bool waiting, std::int16_t& ascii, std::int16_t& scan, std::int16_t& left,
-             std::int16_t& right) {
-  std::uint16_t key = 0;
-  if (!pc::keyCheck(key, setup.enhanced, waiting)) return false;
-  key = pc::keyRead(setup.enhanced);
+// Takes the waiting key: its character and scan code, the 0xE0 of the
+// enhanced keyboard's grey keys read as 0.
+void readKey(std::int16_t& ascii, std::int16_t& scan) {
+  const std::uint16_t key = pc::keyRead(setup.enhanced);
   std::uint8_t c = key & 0xFF;
   const std::uint8_t s = static_cast<std::uint8_t>(key >> 8);
   if (c == 0xE0 && s != 0) c = 0;
   ascii = c;
   scan = s;
+}
+
+// Step 2 of GETKEY: a waiting key with the press counters, if there is one.
+bool keyStep(std::int16_t mouse, bool waiting, std::int16_t& ascii, std::int16_t& scan, std::int16_t& left,
+             std::int16_t& right) {
+  std::uint16_t key = 0;
+  if (!pc::keyCheck(key, setup.enhanced, waiting)) return false;
+  readKey(ascii, scan);
   readPresses(setup.mouse && mouse != 0, left, right);
   return true;
 }
@@ -84,12 +90,7 @@ void BUSYKEY(std::int16_t& ascii, std::int16_t& scan) {
   std::uint16_t key = 0;
   ascii = scan = 0;
   if (!pc::keyGlance(key, setup.enhanced)) return;
-  key = pc::keyRead(setup.enhanced);
-  std::uint8_t c = key & 0xFF;
-  const std::uint8_t s = static_cast<std::uint8_t>(key >> 8);
-  if (c == 0xE0 && s != 0) c = 0;
-  ascii = c;
-  scan = s;
+  readKey(ascii, scan);
 }
 
 void KEYINSET(const std::string& allowed, std::string& answer) {

@@ -1,11 +1,15 @@
 #include "tests/common/harness.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -66,6 +70,124 @@ std::optional<Screen> readScreen(const fs::path& file) {
 
 fs::path binary(const std::string& name) { return fs::path(TARVIK_BIN_DIR) / name; }
 
+std::vector<std::string> envList(const std::map<std::string, std::string>& env) {
+  std::vector<std::string> out;
+  for (const auto& [k, v] : env) out.push_back(k + "=" + v);
+  return out;
+}
+
+std::vector<std::string> envWith(const std::map<std::string, std::optional<std::string>>& changes) {
+  std::vector<std::string> out;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    if (!changes.contains(entry.substr(0, entry.find('=')))) out.push_back(entry);
+  }
+  for (const auto& [k, v] : changes) {
+    if (v) out.push_back(k + "=" + *v);
+  }
+  return out;
+}
+
+Pty openPty(int rows, int cols) {
+  Pty pty;
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0) return pty;
+  if (grantpt(master) != 0 || unlockpt(master) != 0) {
+    close(master);
+    return pty;
+  }
+  if (rows > 0 && cols > 0) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(cols);
+    ioctl(master, TIOCSWINSZ, &size);
+  }
+  pty.master = master;
+  pty.slave = ptsname(master);
+  return pty;
+}
+
+std::size_t readUntilQuiet(int fd, int quietMs) {
+  std::size_t bytes = 0;
+  char buf[8192];
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, quietMs) <= 0) return bytes;
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n <= 0) return bytes;
+    bytes += static_cast<std::size_t>(n);
+  }
+}
+
+pid_t spawn(const Spawn& s) {
+  std::vector<std::string> argStrings = s.argv, envStrings = s.env.value_or(std::vector<std::string>{});
+  std::vector<char*> argv, envp;
+  for (auto& a : argStrings) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto& e : envStrings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!s.in.empty()) posix_spawn_file_actions_addopen(&actions, 0, s.in.c_str(), O_RDONLY, 0);
+  if (!s.out.empty()) posix_spawn_file_actions_addopen(&actions, 1, s.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (!s.err.empty()) posix_spawn_file_actions_addopen(&actions, 2, s.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (!s.terminal.empty()) {
+    // Opened after the new session is made, so it becomes the controlling terminal.
+    posix_spawn_file_actions_addopen(&actions, 0, s.terminal.c_str(), O_RDWR, 0);
+    posix_spawn_file_actions_adddup2(&actions, 0, 1);
+    posix_spawn_file_actions_adddup2(&actions, 0, 2);
+  }
+  if (!s.cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, s.cwd.c_str());
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  if (s.newSession || !s.terminal.empty()) posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), s.env ? envp.data() : environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  if (rc != 0) throw std::runtime_error("cannot start " + s.argv.at(0));
+  return pid;
+}
+
+int exitStatus(int wstatus) { return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus); }
+
+int waitFor(pid_t pid) {
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  return exitStatus(wstatus);
+}
+
+int waitFor(pid_t pid, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  int wstatus = 0;
+  for (;;) {
+    if (waitpid(pid, &wstatus, WNOHANG) == pid) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &wstatus, 0);
+      break;
+    }
+    usleep(2000);
+  }
+  return exitStatus(wstatus);
+}
+
+int runWait(const Spawn& s) { return waitFor(spawn(s)); }
+
+void runOrThrow(const Spawn& s) {
+  if (runWait(s) != 0) throw std::runtime_error(s.argv.at(0) + " failed");
+}
+
+double msSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
 
 Run runProgram(const std::string& name, const RunOptions& opts) {
   Run run;
@@ -81,52 +203,21 @@ Run runProgram(const std::string& name, const RunOptions& opts) {
   // No settings file unless a test gives one: the machine's own stays out.
   env["TARVIK_CONF"] = (scratch / "no-settings-file").string();
   for (const auto& [k, v] : opts.env) env[k] = v;
-  std::vector<std::string> envStrings;
-  for (const auto& [k, v] : env) envStrings.push_back(k + "=" + v);
-  std::vector<char*> envp;
-  for (auto& s : envStrings) envp.push_back(s.data());
-  envp.push_back(nullptr);
 
-  std::string path = binary(name).string();
-  std::vector<std::string> argStrings{path};
-  argStrings.insert(argStrings.end(), opts.args.begin(), opts.args.end());
-  std::vector<char*> argv;
-  for (auto& s : argStrings) argv.push_back(s.data());
-  argv.push_back(nullptr);
-
+  Spawn s;
+  s.argv = {binary(name).string()};
+  s.argv.insert(s.argv.end(), opts.args.begin(), opts.args.end());
+  s.env = envList(env);
+  s.cwd = opts.cwd;
   // Output goes to files so that neither pipe can fill up and stall the child.
-  fs::path outFile = scratch / "stdout", errFile = scratch / "stderr";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (!opts.cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, opts.cwd.c_str());
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
+  s.in = "/dev/null";
+  s.out = scratch / "stdout";
+  s.err = scratch / "stderr";
   // No controlling terminal for the child: a headless run must never need one.
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
-  if (rc != 0) throw std::runtime_error("cannot start " + path);
-
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(opts.timeoutSeconds);
-  int wstatus = 0;
-  for (;;) {
-    pid_t w = waitpid(pid, &wstatus, WNOHANG);
-    if (w == pid) break;
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &wstatus, 0);
-      break;
-    }
-    usleep(2000);
-  }
-  run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  run.out = readFile(outFile);
-  run.err = readFile(errFile);
+  s.newSession = true;
+  run.status = waitFor(spawn(s), std::chrono::seconds(opts.timeoutSeconds));
+  run.out = readFile(s.out);
+  run.err = readFile(s.err);
   run.screen = readScreen(run.screenFile);
   return run;
 }

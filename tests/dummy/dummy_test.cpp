@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/common/harness.h"
+#include "tests/dummy/fixture.h"
 
 namespace {
 
@@ -37,16 +38,8 @@ const std::string kWarning = "   WARNING  WARNING  WARNING";
 const std::string kProtected = "This is a Tarvik protected area!";
 const std::string kPressKey = "Press any key to continue";
 
-class Dummy : public ::testing::Test {
+class Dummy : public dummytest::DummyDrive {
  protected:
-  TempDir tmp;
-  path c = tmp / "c";
-
-  void SetUp() override {
-    harness::fs::create_directories(c / "TARVIK");
-    writeFile(c / "DUMMY.COM", "guard");
-  }
-
   RunOptions options(const std::string& keys = "x") const {
     RunOptions o;
     o.keys = keys;

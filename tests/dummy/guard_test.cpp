@@ -18,6 +18,7 @@
 
 #include "tests/common/harness.h"
 #include "tests/common/tmux.h"
+#include "tests/dummy/fixture.h"
 
 namespace {
 
@@ -36,36 +37,16 @@ struct Bare {
 // from /dev/null, with exactly the environment given.
 Bare runBare(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
   TempDir scratch;
-  std::vector<std::string> envStrings;
-  for (const auto& [k, v] : env) envStrings.push_back(k + "=" + v);
-  std::vector<char*> envp, argv;
-  for (auto& s : envStrings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> a = args;
-  for (auto& s : a) argv.push_back(s.data());
-  argv.push_back(nullptr);
   const path out = scratch / "out", err = scratch / "err";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
   Bare r;
-  const int rc = posix_spawnp(&r.pid, argv[0], &actions, &attr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
-  if (rc != 0) return r;
-  // A run that waits for a key that cannot come would hang here: end it.
-  int wstatus = 0;
-  for (int i = 0; i < 3000 && waitpid(r.pid, &wstatus, WNOHANG) == 0; ++i) usleep(10000);
-  if (waitpid(r.pid, &wstatus, WNOHANG) == 0) {
-    kill(r.pid, SIGKILL);
-    waitpid(r.pid, &wstatus, 0);
+  try {
+    r.pid = harness::spawn(
+        {.argv = args, .env = harness::envList(env), .in = "/dev/null", .out = out, .err = err, .newSession = true});
+  } catch (const std::runtime_error&) {
+    return r;
   }
-  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  // A run that waits for a key that cannot come would hang here: end it.
+  r.status = harness::waitFor(r.pid, std::chrono::seconds(30));
   r.out = readFile(out);
   r.err = readFile(err);
   return r;
@@ -73,14 +54,8 @@ Bare runBare(const std::vector<std::string>& args, const std::map<std::string, s
 
 const std::string kWarningLines = "   WARNING  WARNING  WARNING\nThis is a Tarvik protected area!\n";
 
-class Guard : public ::testing::Test {
+class Guard : public dummytest::DummyDrive {
  protected:
-  TempDir tmp;
-  path c = tmp / "c";
-  void SetUp() override {
-    harness::fs::create_directories(c / "TARVIK");
-    writeFile(c / "DUMMY.COM", "guard");
-  }
   std::map<std::string, std::string> env() const {
     return {{"PATH", "/usr/sbin:/usr/bin:/sbin:/bin"},
             {"TARVIK_DRIVES", "C=" + c.string()},

@@ -9,6 +9,7 @@
 #include <latch>
 
 #include "tests/durability/procs.h"
+#include "tests/sweeper/tmpfs.h"
 
 namespace {
 
@@ -64,27 +65,6 @@ TEST(AuditRace, TrimAmongFiftyGuardsKeepsEveryEntry) {
   }
 }
 
-// A tmpfs of its own on a temporary directory; skipped where mounting is
-// not allowed.
-class SmallDisk {
- public:
-  explicit SmallDisk(const std::string& size) {
-    mounted_ = mount("tmpfs", dir_.path().c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
-    if (!mounted_) why_ = std::strerror(errno);
-  }
-  ~SmallDisk() {
-    if (mounted_) umount2(dir_.path().c_str(), MNT_DETACH);
-  }
-  bool mounted() const { return mounted_; }
-  const std::string& why() const { return why_; }
-  const fs::path& path() const { return dir_.path(); }
-
- private:
-  harness::TempDir dir_;
-  bool mounted_ = false;
-  std::string why_;
-};
-
 // Fills the file system holding file until not one more byte fits.
 void fill(const fs::path& file) {
   FILE* f = std::fopen(file.c_str(), "wb");
@@ -101,8 +81,9 @@ void fill(const fs::path& file) {
 // On a full disk DUMMY writes no part of its entry; it tries again, and
 // the entry goes in whole, once, when room comes back.
 TEST(AuditFullDisk, EntryWaitsForRoomAndGoesInWhole) {
-  SmallDisk disk("64k");
-  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (" << disk.why() << ")";
+  harness::TempDir mountPoint;
+  sweepertest::Tmpfs disk(mountPoint.path(), "64k");
+  if (!disk.ok()) GTEST_SKIP() << disk.why();
   Drive d(disk.path());
   // 45 entries: 4050 bytes, 46 bytes short of a page.
   std::string log;

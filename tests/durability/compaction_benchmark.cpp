@@ -17,14 +17,8 @@ namespace {
 using namespace durable;
 using Clock = std::chrono::steady_clock;
 
-double msSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using harness::median;
+using harness::msSince;
 
 void run(std::vector<std::string> argv, const Drive& d) {
   Child child(std::move(argv), suiteEnv(d), d.dir());

@@ -3,7 +3,6 @@
 #pragma once
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,26 +40,14 @@ class Child {
     for (const auto& [k, v] : extraEnv) env[k] = v;
     // The leak checker of a sanitizer build refuses to run under a tracer.
     if (argv[0] == "strace") env["ASAN_OPTIONS"] = "detect_leaks=0";
-    std::vector<std::string> envStrings;
-    for (const auto& [k, v] : env) envStrings.push_back(k + "=" + v);
-    std::vector<char*> envp, args;
-    for (auto& s : envStrings) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    for (auto& s : argv) args.push_back(s.data());
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
-    const int rc = posix_spawnp(&pid_, args[0], &actions, &attr, args.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    if (rc != 0) throw std::runtime_error("cannot start " + argv[0]);
+    harness::Spawn s;
+    s.argv = std::move(argv);
+    s.env = harness::envList(env);
+    s.cwd = cwd;
+    s.in = s.out = "/dev/null";
+    s.err = errFile();
+    s.newSession = true;
+    pid_ = harness::spawn(s);
   }
   ~Child() {
     if (pid_ > 0) {
@@ -74,9 +61,7 @@ class Child {
   // Exit status, or 128 + signal.
   int wait() {
     if (pid_ > 0) {
-      int status = 0;
-      waitpid(pid_, &status, 0);
-      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      status_ = harness::waitFor(pid_);
       pid_ = -1;
     }
     return status_;
@@ -85,7 +70,7 @@ class Child {
     if (pid_ <= 0) return false;
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
-    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    status_ = harness::exitStatus(status);
     pid_ = -1;
     return false;
   }

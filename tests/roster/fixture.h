@@ -41,6 +41,14 @@ inline std::string deletedRecord(int number) {
          std::string(1000, ' ') + pad(std::to_string(number), 4);
 }
 
+// `count` users named "USER n"; every `deletedEvery`-th deleted (0: none).
+inline std::string manyUsers(int count, int deletedEvery = 0) {
+  std::string file;
+  for (int n = 1; n <= count; ++n)
+    file += deletedEvery && n % deletedEvery == 0 ? deletedRecord(n) : userRecord("USER " + std::to_string(n), n);
+  return file;
+}
+
 inline std::string configText() {
   // One item per line, texts quoted; 28 items.
   return harness::configLines({"15", "1", "7", "1", "14", "7", "1", "0", "0", "7", "15", "0", "0", "7",
@@ -56,5 +64,18 @@ class Drive : public harness::SuiteDrive {
     return harness::runProgram("roster", options(args));
   }
 };
+
+// TARVIK.V4 with item `item` (1..28) replaced.
+inline std::string configWith(int item, const std::string& value) {
+  std::string s;
+  std::size_t start = 0;
+  const std::string text = configText();
+  for (int i = 1; i <= 28; ++i) {
+    const std::size_t end = text.find("\r\n", start);
+    s += (i == item ? value : text.substr(start, end - start)) + "\r\n";
+    start = end + 2;
+  }
+  return s;
+}
 
 }  // namespace rostertest

@@ -1,9 +1,7 @@
 // Compaction of a USER.ACT of 32,767 records (every tenth deleted) by
 // `roster *4`, against `cp` of the same file on the same disk, both as whole
 // runs. Prints the ratio; the goal is at most 1.5.
-#include <spawn.h>
 #include <unistd.h>
-#include <sys/wait.h>
 
 #include <benchmark/benchmark.h>
 
@@ -14,49 +12,17 @@
 
 #include "tests/roster/fixture.h"
 
-extern char** environ;
-
 namespace {
 
 using rostertest::Drive;
 
 const std::string& userFile() {
-  static const std::string file = [] {
-    std::string f;
-    for (int n = 1; n <= 32767; ++n)
-      f += n % 10 == 0 ? rostertest::deletedRecord(n) : rostertest::userRecord("USER " + std::to_string(n), n);
-    return f;
-  }();
+  static const std::string file = rostertest::manyUsers(32767, 10);
   return file;
 }
 
-void runWait(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& cwd) {
-  std::vector<std::string> a = args, e = env;
-  std::vector<char*> argv, envp;
-  for (auto& s : a) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  for (auto& s : e) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.empty() ? environ : envp.data()) != 0)
-    throw std::runtime_error("cannot start " + args[0]);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(args[0] + " failed");
-}
-
-double msSince(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
+using harness::median;
+using harness::msSince;
 
 double cpMs = 0, packMs = 0;
 
@@ -75,14 +41,14 @@ void BM_PackuserVsCp(benchmark::State& state) {
     d.write("USER.ACT", userFile());
     sync();
     auto t0 = std::chrono::steady_clock::now();
-    runWait({"cp", act, copy}, {}, "");
+    harness::runOrThrow({.argv = {"cp", act, copy}});
     cpTimes.push_back(msSince(t0));
 
     std::filesystem::remove(copy);
     d.write("USER.ACT", userFile());
     sync();
     t0 = std::chrono::steady_clock::now();
-    runWait({roster, "*4"}, env, d.dir().string());
+    harness::runOrThrow({.argv = {roster, "*4"}, .env = env, .cwd = d.dir()});
     packTimes.push_back(msSince(t0));
     state.SetIterationTime(packTimes.back() / 1000);
   }

@@ -20,14 +20,8 @@ namespace {
 
 using rostertest::deletedRecord;
 using rostertest::Drive;
+using rostertest::manyUsers;
 using rostertest::userRecord;
-
-std::string manyUsers(int count, int deletedEvery) {
-  std::string file;
-  for (int n = 1; n <= count; ++n)
-    file += n % deletedEvery == 0 ? deletedRecord(n) : userRecord("USER " + std::to_string(n), n);
-  return file;
-}
 
 TEST(RosterPackuser, DropsDeletedRecordsKeepingOldNumbers) {
   Drive d;
@@ -150,22 +144,15 @@ TEST(RosterPackuser, KilledAnywhereLosesNothing) {
     SCOPED_TRACE("killed after " + std::to_string(delayUs) + " us");
     Drive d;
     d.write("USER.ACT", original);
-    std::string drives = "TARVIK_DRIVES=C=" + d.dir().parent_path().string();
-    std::string keys = "TARVIK_KEYS=", screen = "TARVIK_SCREEN=" + (d.dir() / "SCREEN").string();
-    std::string path = harness::binary("roster").string(), tail = "*4";
-    char* envp[] = {drives.data(), keys.data(), screen.data(), nullptr};
-    char* argv[] = {path.data(), tail.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, d.dir().c_str());
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = harness::spawn({.argv = {harness::binary("roster").string(), "*4"},
+                                      .env = std::vector<std::string>{
+                                          "TARVIK_DRIVES=C=" + d.dir().parent_path().string(), "TARVIK_KEYS=",
+                                          "TARVIK_SCREEN=" + (d.dir() / "SCREEN").string()},
+                                      .cwd = d.dir(),
+                                      .err = "/dev/null"});
     usleep(static_cast<useconds_t>(delayUs));
     kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    harness::waitFor(pid);
 
     // Whatever the moment, USER.ACT is whole: the old file or the new one;
     // USER.BAK, when there, is the old one.

@@ -6,6 +6,7 @@
 
 namespace {
 
+using rostertest::configWith;
 using rostertest::Drive;
 using rostertest::deletedRecord;
 using rostertest::userRecord;
@@ -145,18 +146,6 @@ TEST_P(RosterBadConfiguration, ReportsAndTouchesNoUserFile) {
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(run.screen->rowText(r), "") << "row " << r;
   EXPECT_EQ(d.read("USER.ACT"), threeUsers());
   EXPECT_FALSE(d.exists("USER.BAK"));
-}
-
-std::string configWith(int item, const std::string& value) {
-  std::string s;
-  std::size_t start = 0;
-  const std::string text = rostertest::configText();
-  for (int i = 1; i <= 28; ++i) {
-    const std::size_t end = text.find("\r\n", start);
-    s += (i == item ? value : text.substr(start, end - start)) + "\r\n";
-    start = end + 2;
-  }
-  return s;
 }
 
 std::string firstItems(int n) {

@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -17,48 +16,17 @@
 
 #include "tests/roster/fixture.h"
 
-extern char** environ;
-
 namespace {
 
 using rostertest::Drive;
 
 const std::string& userFile() {
-  static const std::string file = [] {
-    std::string f;
-    for (int n = 1; n <= 32767; ++n) f += rostertest::userRecord("USER " + std::to_string(n), n);
-    return f;
-  }();
+  static const std::string file = rostertest::manyUsers(32767);
   return file;
 }
 
-void runWait(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& cwd) {
-  std::vector<std::string> a = args, e = env;
-  std::vector<char*> argv, envp;
-  for (auto& s : a) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  for (auto& s : e) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.empty() ? environ : envp.data()) != 0)
-    throw std::runtime_error("cannot start " + args[0]);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(args[0] + " failed");
-}
-
-double msSince(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
+using harness::median;
+using harness::msSince;
 
 double cpMs = 0, listMs = 0, moveBytes = 0, endBytes = 0;
 
@@ -73,11 +41,11 @@ void BM_UserListVsCp(benchmark::State& state) {
   for (auto _ : state) {
     std::filesystem::remove(copy);
     auto t0 = std::chrono::steady_clock::now();
-    runWait({"cp", act, copy}, {}, "");
+    harness::runOrThrow({.argv = {"cp", act, copy}});
     cpTimes.push_back(msSince(t0));
 
     t0 = std::chrono::steady_clock::now();
-    runWait({roster, "*2"}, env, d.dir().string());
+    harness::runOrThrow({.argv = {roster, "*2"}, .env = env, .cwd = d.dir()});
     listTimes.push_back(msSince(t0));
     state.SetIterationTime(listTimes.back() / 1000);
   }
@@ -91,17 +59,7 @@ void BM_UserListVsCp(benchmark::State& state) {
 BENCHMARK(BM_UserListVsCp)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
 // Reads what the terminal gets until it has been quiet for quietMs.
-std::size_t drain(int master, int quietMs) {
-  std::size_t total = 0;
-  char buf[8192];
-  for (;;) {
-    pollfd p{master, POLLIN, 0};
-    if (::poll(&p, 1, quietMs) <= 0) return total;
-    const ssize_t n = ::read(master, buf, sizeof buf);
-    if (n <= 0) return total;
-    total += static_cast<std::size_t>(n);
-  }
-}
+std::size_t drain(int master, int quietMs) { return harness::readUntilQuiet(master, quietMs); }
 
 // `roster *2` on a pseudo terminal of 80 x 25: bytes sent for a Down, and
 // for End (the list scrolls to its last page).
@@ -109,35 +67,20 @@ void BM_TerminalBytesPerMove(benchmark::State& state) {
   Drive d;
   d.write("USER.ACT", userFile());
   for (auto _ : state) {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    const harness::Pty pty = harness::openPty(25, 80);
+    if (pty.master < 0) {
       state.SkipWithError("no pseudo terminal");
       return;
     }
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    ioctl(master, TIOCSWINSZ, &size);
-    const std::string slave = ptsname(master);
-    const std::string roster = harness::binary("roster").string();
-    const std::string drives = "C=" + d.root().string();
-    const std::string dir = d.dir().string();
-    const pid_t pid = fork();
-    if (pid == 0) {
-      setsid();
-      const int fd = open(slave.c_str(), O_RDWR);
-      if (fd < 0 || chdir(dir.c_str()) != 0) _exit(127);
-      dup2(fd, 0);
-      dup2(fd, 1);
-      dup2(fd, 2);
-      unsetenv("TARVIK_KEYS");
-      unsetenv("TARVIK_SCREEN");
-      setenv("TARVIK_DRIVES", drives.c_str(), 1);
-      setenv("TERM", "xterm-256color", 1);
-      setenv("LANG", "C.UTF-8", 1);
-      execl(roster.c_str(), roster.c_str(), "*2", static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    const int master = pty.master;
+    const pid_t pid = harness::spawn({.argv = {harness::binary("roster").string(), "*2"},
+                                      .env = harness::envWith({{"TARVIK_KEYS", std::nullopt},
+                                                               {"TARVIK_SCREEN", std::nullopt},
+                                                               {"TARVIK_DRIVES", "C=" + d.root().string()},
+                                                               {"TERM", "xterm-256color"},
+                                                               {"LANG", "C.UTF-8"}}),
+                                      .cwd = d.dir(),
+                                      .terminal = pty.slave});
     drain(master, 1000);  // the background, the bars and the list
     std::size_t downs = 0;
     const int moves = 10;

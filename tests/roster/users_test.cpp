@@ -15,21 +15,9 @@ namespace {
 
 using harness::pad;
 using rostertest::deletedRecord;
+using rostertest::configWith;
 using rostertest::Drive;
 using rostertest::userRecord;
-
-// TARVIK.V4 with item `item` (1..28) replaced.
-std::string configWith(int item, const std::string& value) {
-  std::string s;
-  std::size_t start = 0;
-  const std::string text = rostertest::configText();
-  for (int i = 1; i <= 28; ++i) {
-    const std::size_t end = text.find("\r\n", start);
-    s += (i == item ? value : text.substr(start, end - start)) + "\r\n";
-    start = end + 2;
-  }
-  return s;
-}
 
 // The attributes the test configuration gives.
 constexpr int barAttr = 0x70, textAttr = 0x70, windowAttr = 0x7F, screenAttr = 0x17;

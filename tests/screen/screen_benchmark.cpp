@@ -93,26 +93,16 @@ BENCHMARK(FullRepaint);
 // The demo program on a pseudo terminal, waiting 5 s for a key.
 void WaitForKeyCpu(benchmark::State& state) {
   for (auto _ : state) {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    const harness::Pty pty = harness::openPty();
+    if (pty.master < 0) {
       state.SkipWithError("no pseudo terminal");
       return;
     }
-    const std::string slave = ptsname(master);
-    const std::string demo = harness::binary("screen_demo").string();
-    const pid_t pid = fork();
-    if (pid == 0) {
-      setsid();
-      const int fd = open(slave.c_str(), O_RDWR);
-      if (fd < 0) _exit(127);
-      dup2(fd, 0);
-      dup2(fd, 1);
-      dup2(fd, 2);
-      unsetenv("TARVIK_KEYS");
-      setenv("TERM", "xterm-256color", 1);
-      execl(demo.c_str(), demo.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    const int master = pty.master;
+    const pid_t pid = harness::spawn({.argv = {harness::binary("screen_demo").string()},
+                                      .env = harness::envWith(
+                                          {{"TARVIK_KEYS", std::nullopt}, {"TERM", "xterm-256color"}}),
+                                      .terminal = pty.slave});
     const auto start = std::chrono::steady_clock::now();
     auto drain = [&](int ms) {
       const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -143,24 +133,14 @@ BENCHMARK(WaitForKeyCpu)->Iterations(1)->Unit(benchmark::kSecond);
 class OnPty {
  public:
   OnPty(const std::string& program, const std::string& drive) {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
-    const std::string slave = ptsname(master_);
-    const std::string path = harness::binary(program).string();
-    pid_ = fork();
-    if (pid_ == 0) {
-      setsid();
-      const int fd = open(slave.c_str(), O_RDWR);
-      if (fd < 0) _exit(127);
-      dup2(fd, 0);
-      dup2(fd, 1);
-      dup2(fd, 2);
-      unsetenv("TARVIK_KEYS");
-      setenv("TARVIK_DRIVES", ("C=" + drive).c_str(), 1);
-      setenv("TERM", "xterm-256color", 1);
-      execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    const harness::Pty pty = harness::openPty();
+    master_ = pty.master;
+    if (master_ < 0) return;
+    pid_ = harness::spawn({.argv = {harness::binary(program).string()},
+                           .env = harness::envWith({{"TARVIK_KEYS", std::nullopt},
+                                                    {"TARVIK_DRIVES", "C=" + drive},
+                                                    {"TERM", "xterm-256color"}}),
+                           .terminal = pty.slave});
   }
   ~OnPty() {
     if (pid_ > 0) {

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "tests/sweeper/fixture.h"
+#include "tests/sweeper/tmpfs.h"
 
 namespace {
 
@@ -124,26 +125,6 @@ TEST(SweeperStale, ReadOnlyDataFileStaysAsItIs) {
   }
 }
 
-// A tmpfs mounted on a temporary directory; skipped where mounting is not allowed.
-class SmallDisk {
- public:
-  explicit SmallDisk(const std::string& size) {
-    mounted_ = mount("tmpfs", dir_.path().c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
-    if (!mounted_) why_ = std::strerror(errno);
-  }
-  ~SmallDisk() {
-    if (mounted_) umount2(dir_.path().c_str(), MNT_DETACH);
-  }
-  bool mounted() const { return mounted_; }
-  const std::string& why() const { return why_; }
-  const fs::path& path() const { return dir_.path(); }
-
- private:
-  harness::TempDir dir_;
-  bool mounted_ = false;
-  std::string why_;
-};
-
 // On a disk too small for the new file, every task leaves the data complete
 // under its usual name and no other file behind.
 TEST(SweeperDiskFull, DataStaysComplete) {
@@ -170,8 +151,9 @@ TEST(SweeperDiskFull, DataStaysComplete) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.task);
-    SmallDisk disk("512k");
-    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (" << disk.why() << ")";
+    harness::TempDir mountPoint;
+    sweepertest::Tmpfs disk(mountPoint.path(), "512k");
+    if (!disk.ok()) GTEST_SKIP() << disk.why();
     {
       Drive d(disk.path());
       for (const auto& [name, bytes] : c.files) d.write(name, bytes);
@@ -200,22 +182,11 @@ void runKilled(const Drive& d, const std::string& tail, std::chrono::microsecond
   const harness::RunOptions opts = d.options({tail});
   std::vector<std::string> env = {"TARVIK_KEYS=", "TARVIK_SCREEN=" + (d.root() / "screen").string()};
   for (const auto& [k, v] : opts.env) env.push_back(k + "=" + v);
-  std::vector<char*> envp;
-  for (auto& s : env) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::string path = harness::binary("sweeper").string(), arg = tail;
-  char* argv[] = {path.data(), arg.data(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, opts.cwd.c_str());
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data()), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = harness::spawn(
+      {.argv = {harness::binary("sweeper").string(), tail}, .env = env, .cwd = opts.cwd, .err = "/dev/null"});
   usleep(static_cast<useconds_t>(delay.count()));
   kill(pid, SIGKILL);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  harness::waitFor(pid);
 }
 
 std::chrono::microseconds timed(const std::function<void()>& f) {

@@ -6,9 +6,7 @@
 // made without a reserve for root, so that dd run as root fills no more.
 // Needs root for the mounts; says so and skips a file system it cannot mount.
 #include <signal.h>
-#include <spawn.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,28 +25,10 @@ using Clock = std::chrono::steady_clock;
 
 // Runs a program to its end; its exit status.
 int runWait(std::vector<std::string> args, std::vector<std::string> env, const std::string& cwd, bool quiet) {
-  std::vector<char*> argv, envp;
-  for (auto& s : args) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  for (auto& s : env) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-  if (quiet) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-    throw std::runtime_error("cannot start " + args[0]);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return harness::runWait({.argv = args, .env = env, .cwd = cwd, .err = quiet ? "/dev/null" : ""});
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using harness::median;
 
 double timed(const std::function<void()>& f) {
   sync();

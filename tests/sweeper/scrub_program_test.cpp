@@ -3,8 +3,6 @@
 // ended by SIGTERM in the middle of a drive.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,41 +63,13 @@ TEST(ScrubProgram, FillsEveryDriveAndGivesItsSpaceBack) {
 }
 
 pid_t spawn(const std::string& program, const harness::RunOptions& opts) {
-  std::vector<std::string> args = {harness::binary(program).string()};
-  args.insert(args.end(), opts.args.begin(), opts.args.end());
+  harness::Spawn s{.argv = {harness::binary(program).string()}, .cwd = opts.cwd, .err = "/dev/null"};
+  s.argv.insert(s.argv.end(), opts.args.begin(), opts.args.end());
   std::vector<std::string> env = {"TARVIK_KEYS=" + opts.keys.value_or("")};
   for (const auto& [k, v] : opts.env) env.push_back(k + "=" + v);
   if (const char* home = getenv("HOME")) env.push_back(std::string("HOME=") + home);
-  std::vector<char*> argv, envp;
-  for (auto& s : args) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  for (auto& s : env) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, opts.cwd.c_str());
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-// A system tool, quiet, from the usual places.
-pid_t spawnTool(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::string path = "PATH=/usr/sbin:/sbin:/usr/bin:/bin";
-  char* envp[] = {path.data(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
+  s.env = env;
+  return harness::spawn(s);
 }
 
 TEST(ScrubProgram, SigtermInTheMiddleLeavesNoScratchFile) {
@@ -148,11 +118,16 @@ TEST(ScrubProgram, Ext4EndsQuietlyAtItsFullDisk) {
     std::ofstream out(image);
   }
   fs::resize_file(image, 16 << 20);
+  // A system tool, quiet, from the usual places; -1 where there is none.
   const auto run = [&](std::vector<std::string> args) {
-    const pid_t pid = spawnTool(args);
-    int status = 0;
-    if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    try {
+      return harness::runWait({.argv = args,
+                               .env = std::vector<std::string>{"PATH=/usr/sbin:/sbin:/usr/bin:/bin"},
+                               .out = "/dev/null",
+                               .err = "/dev/null"});
+    } catch (const std::runtime_error&) {
+      return -1;
+    }
   };
   if (run({"mkfs.ext4", "-q", "-F", image.string()}) != 0) GTEST_SKIP() << "no mkfs.ext4 here";
   if (run({"mount", "-o", "loop", image.string(), mountPoint.string()}) != 0)

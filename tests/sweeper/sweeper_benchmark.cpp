@@ -8,8 +8,6 @@
 // system mounted with online discard that alone can cost as much as the
 // copy, so the time to delete an equal file is shown beside each ratio. Set
 // TMPDIR to run on another file system (a tmpfs, say).
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,34 +23,12 @@ namespace {
 using namespace sweepertest;
 using Clock = std::chrono::steady_clock;
 
-void runWait(std::vector<std::string> args, std::vector<std::string> env, const std::string& cwd) {
-  std::vector<char*> argv, envp;
-  for (auto& s : args) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  for (auto& s : env) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-    throw std::runtime_error("cannot start " + args[0]);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(args[0] + " failed");
-}
-
 struct Timing {
   double task = 0, cp = 0, rm = 0;  // medians in ms
 };
 
-double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using harness::median;
+using harness::msSince;
 
 // Runs cp of the task's files, the deletion of that copy, and the task, in
 // turn, `runs` times, each from files on disk (synced, nothing waiting to be
@@ -82,13 +58,15 @@ struct Bench {
   Drive d;
   std::vector<std::string> env = {"TARVIK_KEYS=", "TARVIK_DRIVES=C=" + d.root().string(),
                                   "TARVIK_SCREEN=" + (d.root() / "screen").string(), "PATH=/usr/bin:/bin"};
-  void sweeper(const std::string& tail) { runWait({harness::binary("sweeper").string(), tail}, env, d.dir().string()); }
+  void sweeper(const std::string& tail) {
+    harness::runOrThrow({.argv = {harness::binary("sweeper").string(), tail}, .env = env, .cwd = d.dir()});
+  }
   void cp(const std::vector<std::string>& names) {
     fs::create_directories(d.root() / "copy");
     std::vector<std::string> args{"cp"};
     for (const auto& n : names) args.push_back(d.file(n).string());
     args.push_back((d.root() / "copy").string());
-    runWait(args, env, "");
+    harness::runOrThrow({.argv = args, .env = env});
   }
   void dropCopy() { fs::remove_all(d.root() / "copy"); }
 };

@@ -65,4 +65,6 @@ inline std::string auditRecord(const std::string& subject, const std::string& st
 // The characters of a screen file, row r (1-based), as bytes.
 inline std::string row(const harness::Screen& s, int r) { return s.row(r); }
 
+inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 }  // namespace tarviktest

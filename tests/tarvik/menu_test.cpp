@@ -8,11 +8,10 @@ namespace {
 
 using tarviktest::Drive;
 using tarviktest::auditRecord;
+using tarviktest::contains;
 using tarviktest::deletedRecord;
 using tarviktest::userRecord;
 namespace fs = std::filesystem;
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 const std::string title = "  Tarvik V4.0 Utilities";
 

@@ -13,11 +13,10 @@ namespace {
 
 using tarviktest::Drive;
 using tarviktest::auditRecord;
+using tarviktest::contains;
 using tarviktest::deletedRecord;
 using tarviktest::userRecord;
 namespace fs = std::filesystem;
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(TarvikInit, MakesStarterFilesTheProgramsRead) {
   Drive d;

@@ -19,25 +19,15 @@ namespace {
 class Demo {
  public:
   bool start() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return false;
-    const std::string slave = ptsname(master_);
-    const std::string demo = harness::binary("ui_demo").string();
-    pid_ = fork();
-    if (pid_ == 0) {
-      setsid();
-      const int fd = open(slave.c_str(), O_RDWR);
-      if (fd < 0) _exit(127);
-      dup2(fd, 0);
-      dup2(fd, 1);
-      dup2(fd, 2);
-      unsetenv("TARVIK_KEYS");
-      unsetenv("TARVIK_SCREEN");
-      setenv("TERM", "xterm-256color", 1);
-      setenv("LANG", "C.UTF-8", 1);
-      execl(demo.c_str(), demo.c_str(), "dialog", static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    const harness::Pty pty = harness::openPty();
+    master_ = pty.master;
+    if (master_ < 0) return false;
+    pid_ = harness::spawn({.argv = {harness::binary("ui_demo").string(), "dialog"},
+                           .env = harness::envWith({{"TARVIK_KEYS", std::nullopt},
+                                                    {"TARVIK_SCREEN", std::nullopt},
+                                                    {"TERM", "xterm-256color"},
+                                                    {"LANG", "C.UTF-8"}}),
+                           .terminal = pty.slave});
     return pid_ > 0;
   }
   ~Demo() {
@@ -48,17 +38,7 @@ class Demo {
     if (master_ >= 0) close(master_);
   }
   // Bytes the program writes until it has been quiet for a while.
-  std::size_t settle(int quietMs = 150) {
-    std::size_t bytes = 0;
-    char buf[8192];
-    for (;;) {
-      pollfd p{master_, POLLIN, 0};
-      if (::poll(&p, 1, quietMs) <= 0) return bytes;
-      const ssize_t n = ::read(master_, buf, sizeof buf);
-      if (n <= 0) return bytes;
-      bytes += static_cast<std::size_t>(n);
-    }
-  }
+  std::size_t settle(int quietMs = 150) { return harness::readUntilQuiet(master_, quietMs); }
   std::size_t send(const std::string& keys) {
     if (::write(master_, keys.data(), keys.size()) < 0) return 0;
     return settle();

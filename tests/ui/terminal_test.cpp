@@ -13,17 +13,22 @@
 
 namespace {
 
+// The demonstration program (its arguments in tail) on drive C: = dir. A
+// shell reports the exit status: tmux itself does not always reap a
+// program that ends under the leak checker.
+std::string demoCommand(const harness::TempDir& dir, const std::string& tail) {
+  const std::string command = "env -u TARVIK_KEYS -u TARVIK_SCREEN TERM=xterm-256color LANG=C.UTF-8 TARVIK_DRIVES=C=" +
+                              harness::shellQuote(dir.path().string()) + " " +
+                              harness::shellQuote(harness::binary("ui_demo").string()) + tail +
+                              "; echo \"status=$?\"; sleep 30";
+  return "sh -c " + harness::shellQuote(command);
+}
+
 TEST(UiDemoInTerminal, ListScrollsAndEnterReturnsTheLine) {
   if (!harness::haveTmux()) GTEST_SKIP() << "tmux is not installed";
   harness::TempDir dir;
   harness::Tmux tmux(dir.path());
-  // A shell reports the exit status: tmux itself does not always reap a
-  // program that ends under the leak checker.
-  const std::string command = "env -u TARVIK_KEYS -u TARVIK_SCREEN TERM=xterm-256color LANG=C.UTF-8 TARVIK_DRIVES=C=" +
-                              harness::shellQuote(dir.path().string()) + " " +
-                              harness::shellQuote(harness::binary("ui_demo").string()) +
-                              "; echo \"status=$?\"; sleep 30";
-  ASSERT_TRUE(tmux.start("sh -c " + harness::shellQuote(command)));
+  ASSERT_TRUE(tmux.start(demoCommand(dir, "")));
   ASSERT_TRUE(tmux.waitFor("Line 10")) << tmux.pane();
   EXPECT_EQ(tmux.pane().find("Line 11"), std::string::npos);
 
@@ -51,11 +56,7 @@ TEST(UiDemoInTerminal, DialogTypedAndClicked) {
   if (!harness::haveTmux()) GTEST_SKIP() << "tmux is not installed";
   harness::TempDir dir;
   harness::Tmux tmux(dir.path());
-  const std::string command = "env -u TARVIK_KEYS -u TARVIK_SCREEN TERM=xterm-256color LANG=C.UTF-8 TARVIK_DRIVES=C=" +
-                              harness::shellQuote(dir.path().string()) + " " +
-                              harness::shellQuote(harness::binary("ui_demo").string()) +
-                              " dialog; echo \"status=$?\"; sleep 30";
-  ASSERT_TRUE(tmux.start("sh -c " + harness::shellQuote(command)));
+  ASSERT_TRUE(tmux.start(demoCommand(dir, " dialog")));
   const std::string wire = (dir / "wire").string();
   ASSERT_TRUE(tmux.command("pipe-pane -o -t 0 " + harness::shellQuote("cat >> " + harness::shellQuote(wire))));
   ASSERT_TRUE(tmux.waitFor("Demonstration dialog")) << tmux.pane();
