@@ -65,7 +65,7 @@ void FRENAME(const std::string& oldName, const std::string& newName, std::int16_
 //   usual (live) name with FOPENLCK, holding an exclusive lock on it for
 //   its whole run. It writes the new file as an unnamed scratch file
 //   (FSCRATCH, locked as well), flushes it (FSYNC), gives it the live name
-//   in one step (FPUBLISH), flushes the directory (DIRSYNC) and only then
+//   in one step (FSTAGE, FPUBSTG), flushes the directory (DIRSYNC) and only then
 //   lets the old file go. It closes the old file and the new one last, so
 //   the locks go with the end of the run. The live name always names a
 //   whole file.
@@ -102,9 +102,6 @@ void FSYNC(std::int16_t handle, std::int16_t& err);
 // The directory that holds name reaches the device, with its renames and
 // new entries.
 void DIRSYNC(const std::string& name, std::int16_t& err);
-// Renames in one step over an existing writable file (err 5 when it is
-// read-only or not a file); FRENAME never replaces.
-void FREPLACE(const std::string& oldName, const std::string& newName, std::int16_t& err);
 // newName becomes a second name of oldName's file (a hard link): err 80
 // when newName exists, 1 when the file system has no such links.
 void FLINK(const std::string& oldName, const std::string& newName, std::int16_t& err);
@@ -115,13 +112,12 @@ void FAPPALL(std::int16_t handle, const std::string& buffer, std::int16_t& err);
 
 // The steps of a rewrite that the programs share (see the rule above).
 // FSCRATCH: a new, unnamed file in the directory of name, with its host
-// permissions, open for reading and writing and locked. FPUBLISH: the
-// scratch file, flushed, takes name in one step (err 5 when the file there
-// is read-only). A scratch file that is closed without FPUBLISH is gone.
+// permissions, open for reading and writing and locked. A scratch file
+// that is closed before FSTAGE is gone.
 void FSCRATCH(const std::string& name, std::int16_t& handle, std::int16_t& err);
-void FPUBLISH(std::int16_t handle, const std::string& name, std::int16_t& err);
-// Two-step FPUBLISH for rewrites of more than one file: FSTAGE gives the
-// flushed scratch file a hidden name beside name, FPUBSTG puts it under name.
+// FSTAGE gives the flushed scratch file a hidden name beside name; FPUBSTG
+// puts it under name in one step (err 5 when the file there is read-only).
+// Two steps, so that a rewrite of several files can stage them all first.
 void FSTAGE(std::int16_t handle, const std::string& name, std::int16_t& err);
 void FPUBSTG(const std::string& name, std::int16_t& err);
 // Whether a staged file of name is waiting (-1) or not (0).

@@ -60,6 +60,8 @@ class Rewrite {
 
  private:
   void CLOSEALL();
+  // The temporary name and the mark go; the old file keeps its usual name.
+  void DROPTEMP();
   SharedFile file_;
   Note note_;
   std::string stopped_;

@@ -75,9 +75,6 @@ std::int16_t sameFile(std::int16_t handle, const std::string& name, bool& same);
 // Flushes the directory that holds name, so that a rename or a new entry
 // survives a power loss.
 std::int16_t syncDir(const std::string& name);
-// Renames oldName to newName in one step, replacing a writable file of that
-// name; 5 when newName is read-only or not a file.
-std::int16_t replace(const std::string& oldName, const std::string& newName);
 
 // Rewrites of shared files. A companion is a host name beside a file that
 // no DOS name can reach (".USER.ACT~old", ".USER.ACT~new"), so it never

@@ -357,22 +357,12 @@ std::int16_t rename(const std::string& oldName, const std::string& newName) {
   return 0;
 }
 
-std::int16_t replace(const std::string& oldName, const std::string& newName) {
-  Place from, to;
-  if (std::int16_t e = placesOfFile(oldName, newName, from, to)) return e;
-  // Only a writable file may be replaced, as only such a one may be deleted.
-  if (to.exists && (!S_ISREG(to.st.st_mode) || readOnly(to.st))) return 5;
-  if (renameat(from.dir.get(), from.name.c_str(), to.dir.get(), to.name.c_str()) != 0) return dosError(errno, Op::Rename);
-  return 0;
-}
-
 namespace {
 
 std::string companionName(const std::string& host, Companion which) {
   return "." + host + (which == Companion::Old ? "~old" : "~new");
 }
 
-// The directory and host name of an existing or new DOS name.
 bool noHardLinks(int e) { return e == EPERM || e == EOPNOTSUPP || e == EMLINK || e == ENOSYS; }
 
 }  // namespace
@@ -427,6 +417,7 @@ std::int16_t nameScratch(std::int16_t handle, const std::string& name) {
 std::int16_t publish(const std::string& name) {
   Place place;
   if (std::int16_t e = placeOf(name, place)) return e;
+  // Only a writable file may be replaced, as only such a one may be deleted.
   if (place.exists && (!S_ISREG(place.st.st_mode) || readOnly(place.st))) return 5;
   const std::string scratch = companionName(place.name, Companion::New);
   if (renameat(place.dir.get(), scratch.c_str(), place.dir.get(), place.name.c_str()) != 0)
@@ -534,11 +525,9 @@ void resetForTests() {
 
 void failNext(Fault which, int hostErrno, std::size_t after) { fault = PendingFault{true, which, hostErrno, after}; }
 
-}  // namespace platform::dos
-
-namespace platform::dos {
 void limitFileSystem(bool unnamedFiles, bool hardLinks) {
   refuseUnnamed = !unnamedFiles;
   refuseLinks = !hardLinks;
 }
+
 }  // namespace platform::dos

@@ -201,10 +201,6 @@ void FSYNC(std::int16_t handle, std::int16_t& err) { err = dos::sync(handle); }
 
 void DIRSYNC(const std::string& name, std::int16_t& err) { err = dos::syncDir(name); }
 
-void FREPLACE(const std::string& oldName, const std::string& newName, std::int16_t& err) {
-  err = dos::replace(oldName, newName);
-}
-
 void FWAITLCK(const std::string& name, std::int16_t access, std::int16_t create, std::int16_t seconds,
               std::int16_t& handle, std::int16_t& err) {
   // Polled rather than blocking, so that the wait has an end; the holders
@@ -244,12 +240,6 @@ void FSCRATCH(const std::string& name, std::int16_t& handle, std::int16_t& err) 
 void FSTAGE(std::int16_t handle, const std::string& name, std::int16_t& err) { err = dos::nameScratch(handle, name); }
 
 void FPUBSTG(const std::string& name, std::int16_t& err) { err = dos::publish(name); }
-
-void FPUBLISH(std::int16_t handle, const std::string& name, std::int16_t& err) {
-  err = dos::nameScratch(handle, name);
-  if (err == 0) err = dos::publish(name);
-  if (err != 0) dos::removeCompanion(name, dos::Companion::New);
-}
 
 std::int16_t FSTAGED(const std::string& name) {
   bool exists = false, same = false;

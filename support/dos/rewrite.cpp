@@ -178,13 +178,16 @@ bool Rewrite::PUBLISH(bool keep) {
 }
 
 void Rewrite::FINISH() {
-  std::int16_t err = 0;
-  if (linked_) {
-    FDELETE(file_.temp, err);
-    FUNMARK(file_.live);
-    linked_ = false;
-  }
+  DROPTEMP();
   CLOSEALL();
+}
+
+void Rewrite::DROPTEMP() {
+  if (!linked_) return;
+  std::int16_t err = 0;
+  FDELETE(file_.temp, err);
+  FUNMARK(file_.live);
+  linked_ = false;
 }
 
 bool Rewrite::COMMIT() {
@@ -194,13 +197,8 @@ bool Rewrite::COMMIT() {
 }
 
 void Rewrite::ABANDON() {
-  std::int16_t err = 0;
   if (target_ >= 0) FCLOSE(target_);
   target_ = -1;
   FUNSTAGE(file_.live);
-  if (linked_) {
-    FDELETE(file_.temp, err);
-    FUNMARK(file_.live);
-    linked_ = false;
-  }
+  DROPTEMP();
 }

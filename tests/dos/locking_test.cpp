@@ -43,8 +43,8 @@ TEST_F(DosDrive, LockedOpenFollowsAReplacedFile) {
   std::int16_t same = 0, err = -1;
   FSAME(holder, "\\TARVIK\\USER.ACT", same);
   EXPECT_EQ(same, -1);
-  FREPLACE("\\TARVIK\\NEW.TMP", "\\TARVIK\\USER.ACT", err);
-  ASSERT_EQ(err, 0);
+  // What a rewrite does to the name: a new file takes it in one step.
+  fs::rename(c / "TARVIK" / "NEW.TMP", c / "TARVIK" / "USER.ACT");
   FSAME(holder, "\\TARVIK\\USER.ACT", same);
   EXPECT_EQ(same, 0) << "the name now leads to the new file";
   FLOCK(holder, 0, err);
@@ -81,18 +81,19 @@ TEST_F(DosDrive, LockedOpenCreatesOnlyWhenAsked) {
   FCLOSE(handle);
 }
 
-TEST_F(DosDrive, ReplaceRefusesReadOnlyTargetsAndOtherDrives) {
+TEST_F(DosDrive, PublishRefusesReadOnlyTargets) {
   put("TARVIK/USER.ACT", "old");
-  put("TARVIK/NEW.TMP", "new");
   makeReadOnly("TARVIK/USER.ACT");
-  std::int16_t err = 0;
-  FREPLACE("\\TARVIK\\NEW.TMP", "\\TARVIK\\USER.ACT", err);
+  std::int16_t scratch = 0, err = -1;
+  FSCRATCH("\\TARVIK\\USER.ACT", scratch, err);
+  ASSERT_EQ(err, 0);
+  FSTAGE(scratch, "\\TARVIK\\USER.ACT", err);
+  ASSERT_EQ(err, 0);
+  FPUBSTG("\\TARVIK\\USER.ACT", err);
   EXPECT_EQ(err, 5);
   EXPECT_EQ(get("TARVIK/USER.ACT"), "old");
-  FREPLACE("\\TARVIK\\NEW.TMP", "D:\\USER.ACT", err);
-  EXPECT_EQ(err, 17);
-  FREPLACE("\\TARVIK\\GONE.TMP", "\\TARVIK\\X.ACT", err);
-  EXPECT_EQ(err, 2);
+  FUNSTAGE("\\TARVIK\\USER.ACT");
+  FCLOSE(scratch);
 }
 
 TEST_F(DosDrive, ScratchFileHasNoNameUntilPublishedAndKeepsTheModes) {
@@ -119,7 +120,9 @@ TEST_F(DosDrive, ScratchFileHasNoNameUntilPublishedAndKeepsTheModes) {
   FLOCK(scratch, 0, err);
   EXPECT_EQ(err, 0);
   FWRITE(scratch, "new", count, status);
-  FPUBLISH(scratch, "\\TARVIK\\USER.ACT", err);
+  FSTAGE(scratch, "\\TARVIK\\USER.ACT", err);
+  ASSERT_EQ(err, 0);
+  FPUBSTG("\\TARVIK\\USER.ACT", err);
   ASSERT_EQ(err, 0);
   // Locked by its maker until it is closed.
   FOPENLCK("\\TARVIK\\USER.ACT", accessReadWrite, 0, 0, other, err);
