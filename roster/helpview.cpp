@@ -11,27 +11,13 @@
 
 namespace {
 
-bool isHeader(const std::string& item) { return !item.empty() && item[0] == '@'; }
-
-std::string headerName(const std::string& item) {
-  std::string name = item.substr(1);
-  STRIP(name);
-  UPCASE(name);
-  return name;
-}
-
 // The lines of a topic, element 0 unused; just element 0 when the topic is
 // missing or has no lines.
 std::vector<std::string> topicLines(const std::string& topic) {
-  std::vector<std::string> lines(1);
-  ItemReader reader;
-  if (reader.open("TARVIK.HLP") != itemOk) return lines;
-  std::string item;
-  bool found = false;
-  while (!found && reader.readText(item) == itemOk) found = isHeader(item) && headerName(item) == topic;
-  if (!found) return lines;
+  std::vector<std::string> items, lines(1);
+  readTopic("TARVIK.HLP", topic, items);
   // Every line of the topic is kept, however many there are.
-  while (reader.readText(item) == itemOk && !isHeader(item)) {
+  for (std::string& item : items) {
     item.resize(62, ' ');
     lines.push_back(" " + item);
   }

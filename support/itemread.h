@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum ItemStatus : int {
   itemOk = 0,
@@ -32,3 +33,10 @@ class ItemReader {
   std::size_t pos_ = 0;
   int items_ = 0;
 };
+
+// A help file (TARVIK.HLP) is a run of topics, each an item "@NAME" and the
+// text items that follow it up to the next "@" item. lines gets the items
+// of the topic named topic (names compared without blanks around them and
+// in upper case). itemOk when the topic is there, itemPastEnd when it is
+// not, itemNoFile when the file cannot be read.
+int readTopic(const std::string& dosName, const std::string& topic, std::vector<std::string>& lines);

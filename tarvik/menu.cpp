@@ -163,21 +163,11 @@ void start(int index) {
 
 // The lines of a TARVIK.HLP topic, as the help viewer shows them.
 std::vector<std::string> topicLines(const std::string& topic) {
-  std::vector<std::string> lines{""};
-  ItemReader reader;
-  if (reader.open(suitePath("TARVIK.HLP")) != itemOk) return lines;
-  std::string item;
-  bool inTopic = false;
-  while (reader.readText(item) == itemOk) {
-    if (!item.empty() && item[0] == '@') {
-      if (inTopic) break;
-      std::string name = item.substr(1);
-      STRIP(name);
-      UPCASE(name);
-      inTopic = name == topic;
-      continue;
-    }
-    if (inTopic && lines.size() <= 45) lines.push_back(" " + padded(item, 62));
+  std::vector<std::string> items, lines{""};
+  readTopic(suitePath("TARVIK.HLP"), topic, items);
+  for (const std::string& item : items) {
+    if (lines.size() > 45) break;
+    lines.push_back(" " + padded(item, 62));
   }
   return lines;
 }

@@ -5,6 +5,7 @@
 #include "support/files.h"
 #include "support/itemread.h"
 #include "support/sysconfig.h"
+#include "support/text.h"
 
 namespace {
 
@@ -53,4 +54,33 @@ int readConfigItems(const std::string& dosPath, int count, SystemConfig& cfg, st
     return itemNoFile;
   }
   return readConfigItems(reader, baseName(dosPath), count, cfg, problem);
+}
+
+namespace {
+bool isTopicHeader(const std::string& item) { return !item.empty() && item[0] == '@'; }
+
+// The topic a header names: blanks and control characters around it
+// dropped, upper case.
+std::string topicName(const std::string& header) {
+  std::size_t first = 1, last = header.size();
+  while (first < last && static_cast<unsigned char>(header[first]) <= 32) ++first;
+  while (last > first && static_cast<unsigned char>(header[last - 1]) <= 32) --last;
+  std::string name = header.substr(first, last - first);
+  UPCASE(name);
+  return name;
+}
+}  // namespace
+
+int readTopic(const std::string& dosName, const std::string& topic, std::vector<std::string>& lines) {
+  lines.clear();
+  ItemReader reader;
+  if (reader.open(dosName) != itemOk) return itemNoFile;
+  std::string wanted = topic;
+  UPCASE(wanted);
+  std::string item;
+  bool found = false;
+  while (!found && reader.readText(item) == itemOk) found = isTopicHeader(item) && topicName(item) == wanted;
+  if (!found) return itemPastEnd;
+  while (reader.readText(item) == itemOk && !isTopicHeader(item)) lines.push_back(item);
+  return itemOk;
 }
