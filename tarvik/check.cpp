@@ -71,9 +71,10 @@ void checkUserNumbers() {
   std::string bytes;
   std::int16_t err = 0;
   if (!readSuiteFile("USER.ACT", bytes, err)) return;
-  const std::size_t len = 1089;
+  const auto len = static_cast<std::size_t>(userRecLen);
   for (std::size_t at = 0, n = 1; at + len <= bytes.size(); at += len, ++n) {
-    std::string stored = bytes.substr(at + 1085, 4);
+    std::string stored = bytes.substr(at + static_cast<std::size_t>(ufRecordNumber.offset),
+                                      static_cast<std::size_t>(ufRecordNumber.width));
     std::string trimmed = stored;
     while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
     if (trimmed != std::to_string(n))
@@ -113,20 +114,10 @@ void checkWords() {
 
 void checkHelp() {
   const std::string path = suitePath("TARVIK.HLP");
-  ItemReader reader;
-  if (reader.open(path) != itemOk) {
-    fault(path + ": missing; the programs show no help");
-    return;
-  }
-  std::string item;
-  while (reader.readText(item) == itemOk) {
-    if (item.empty() || item[0] != '@') continue;
-    std::string topic = item.substr(1);
-    STRIP(topic);
-    UPCASE(topic);
-    if (topic == "USERINFO") return;
-  }
-  fault(path + ": no topic USERINFO, the help of ROSTER's entry screen");
+  std::vector<std::string> lines;
+  const int found = readTopic(path, "USERINFO", lines);
+  if (found == itemNoFile) fault(path + ": missing; the programs show no help");
+  else if (found != itemOk) fault(path + ": no topic USERINFO, the help of ROSTER's entry screen");
 }
 
 }  // namespace

@@ -4,14 +4,20 @@
 #include <cstdint>
 #include <string>
 
+#include "dummy/audit.h"
+#include "roster/userrec.h"
+#include "sweeper/sweeper.h"
+
 // Data files in \TARVIK of the home drive, with their record lengths.
 struct DataFile {
   const char* name;  // below \TARVIK
   std::int64_t recordLength;
 };
 inline constexpr DataFile dataFiles[] = {
-    {"USER.ACT", 1089},    {"AUDIT.ACT", 90},         {"WORDS.DAT", 4},         {"EMPLOYEE.DAT", 50},
-    {"ACCOUNT.DAT", 50},   {"MAIL\\MAIL.NDX", 31},    {"MAIL\\MAIL.DAT", 1243},
+    {"USER.ACT", userRecLen},         {"AUDIT.ACT", auditRecLen},
+    {"WORDS.DAT", 4},                 {"EMPLOYEE.DAT", employeeRecLen},
+    {"ACCOUNT.DAT", accountRecLen},   {"MAIL\\MAIL.NDX", mailIndexRecLen},
+    {"MAIL\\MAIL.DAT", mailTextRecLen},
 };
 
 // Names a compaction gives a file, or the file it builds, while it runs
