@@ -7,6 +7,6 @@
 
 // Marks name (the entry it leads to now, made or not) as the scratch file.
 // err: 0, or the DOS error of the name.
-void FSCRATCH(const std::string& name, std::int16_t& err);
+void FSCRMARK(const std::string& name, std::int16_t& err);
 // The scratch file is the caller's business again (deleted or kept).
 void FSCRDONE();

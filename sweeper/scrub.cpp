@@ -184,7 +184,7 @@ Fill SCRUBDRV(char letter, const Screen& s) {
   // leave it behind.
   std::int16_t found = 0;
   FDELETE(name, found);
-  FSCRATCH(name, err);
+  FSCRMARK(name, err);
   std::int16_t handle = 0;
   if (err == 0) FMKNEW(name, 0, handle, err);
   // Still there: why the old one could not go says more.
@@ -204,12 +204,9 @@ Fill SCRUBDRV(char letter, const Screen& s) {
   }
   FCLOSE(handle);
   FDELETE(name, err);
-  if (err == 0) FSCRDONE();
+  FSCRDONE();
   if (!problem.empty()) SAY(where + " " + problem);
-  if (err != 0) {
-    FSCRDONE();
-    SAY(name + " cannot be deleted (" + reason(err) + "); delete it by hand");
-  }
+  if (err != 0) SAY(name + " cannot be deleted (" + reason(err) + "); delete it by hand");
   return problem.empty() ? fill : Fill::Failed;
 }
 

@@ -61,7 +61,7 @@ void install() {
 
 }  // namespace
 
-void FSCRATCH(const std::string& name, std::int16_t& err) {
+void FSCRMARK(const std::string& name, std::int16_t& err) {
   std::string path;
   marked = 0;
   err = platform::dos::hostPath(name, path);
