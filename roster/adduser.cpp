@@ -4,12 +4,12 @@
 #include "support/drives.h"
 #include "support/files.h"
 
-namespace {
-
-std::string today() {
+std::string storedToday() {
   const std::string d = dateText();  // MM-DD-YYYY
   return d.substr(0, 6) + d.substr(8, 2);
 }
+
+namespace {
 
 // Says why USER.ACT of size bytes takes no new record; false then.
 bool appendFits(std::int64_t size) {
@@ -46,7 +46,7 @@ void ADDUSER() {
   if (sysConfig.generatePasswords == 1) GENPWD(userRec.password);
   userRec.ownPassword = "N";
   userRec.lastChange = "New User";
-  userRec.userSince = today();
+  userRec.userSince = storedToday();
   userRec.changeWeeks = "12";
   userRec.deleteOnExpire = "N";
   userRec.securityLevel = "6";
@@ -55,7 +55,7 @@ void ADDUSER() {
   userRec.lastLogonTime = "00:00";
   userRec.lastLogonDate = "00/00/00";
   USERSCRN();
-  userRec.lastChange = today();
+  userRec.lastChange = storedToday();
 
   std::int16_t err = 0;
   SETDIR("\\TARVIK", err);
@@ -75,7 +75,7 @@ void ADDUSER() {
   }
   const auto number = static_cast<std::int16_t>(size / userRecLen + 1);
   const std::string numberText = size == 0 ? "1" : " " + std::to_string(number);
-  userRec.userSince = today();
+  userRec.userSince = storedToday();
   std::string buffer;
   PUTREC(userRec, number, buffer);
   FSEEKEND(userHandle);

@@ -27,6 +27,9 @@ bool READCFG(std::string& problem);
 // The full DOS path of a file in \TARVIK on the home drive.
 std::string tarvikPath(const std::string& name);
 
+// Today as the user file stores dates: mm-dd-yy.
+std::string storedToday();
+
 // The operations, by function code.
 struct Operation {
   std::int16_t code;

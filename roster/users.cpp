@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "roster/roster.h"
-#include "support/clock.h"
 #include "support/drives.h"
 #include "support/files.h"
 #include "support/screen.h"
@@ -122,11 +121,6 @@ bool writeChosen(Make make) {
   return true;
 }
 
-std::string today() {
-  const std::string d = dateText();  // MM-DD-YYYY
-  return d.substr(0, 6) + d.substr(8, 2);
-}
-
 }  // namespace
 
 bool PICKUSER() {
@@ -208,7 +202,7 @@ bool showChosen() {
 
 void EDITUSER() {
   if (!showChosen()) return;
-  userRec.lastChange = today();
+  userRec.lastChange = storedToday();
   if (!writeChosen([](std::int16_t n, std::string& buffer) { PUTREC(userRec, n, buffer); })) {
     closeUsers();
     return;
