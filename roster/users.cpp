@@ -59,18 +59,25 @@ std::int16_t findChosen(std::string& found) {
     found = buffer;
     return chosenRecord;
   }
-  const std::int16_t count = USERCNT(userHandle);
+  // Searched a run of records at a time: the lock is held meanwhile.
   std::int16_t place = 0;
-  for (std::int32_t n = 1; n <= count; ++n) {
-    READREC(userHandle, static_cast<std::int16_t>(n), buffer, status);
-    if (status != 0) break;
-    if (sameUser(buffer, chosenBuffer)) {
-      if (place != 0) return 0;  // two alike: no telling which
-      place = static_cast<std::int16_t>(n);
-      found = buffer;
-    }
-  }
-  return place;
+  bool twice = false;
+  readInRuns(userHandle, USERCNT(userHandle),
+             [&](std::int32_t done, std::int32_t want, const std::string& run, std::int32_t got, std::int16_t read) {
+               const std::int32_t whole = read == 0 || read == -1 ? got / userRecLen : 0;
+               for (std::int32_t i = 0; i < whole; ++i) {
+                 const std::string record = run.substr(static_cast<std::size_t>(i) * userRecLen, userRecLen);
+                 if (!sameUser(record, chosenBuffer)) continue;
+                 if (place != 0) {
+                   twice = true;  // two alike: no telling which
+                   return false;
+                 }
+                 place = static_cast<std::int16_t>(done + i + 1);
+                 found = record;
+               }
+               return whole >= want;
+             });
+  return twice ? 0 : place;
 }
 
 // Writes the record built by make(n) in the chosen user's place, holding
